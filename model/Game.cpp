@@ -1,0 +1,357 @@
+#include "Game.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "NumberText.h"
+
+namespace kubaro {
+
+namespace {
+
+constexpr std::uint8_t kMaxCellValue = static_cast<std::uint8_t>(CellState::Empty);
+
+std::string TwoDigits(std::uint8_t value)
+{
+    return value <= 9 ? "0" + FormatNumber(value) : FormatNumber(value);
+}
+
+} // namespace
+
+Look LookOf(CellState state)
+{
+    switch (state) {
+    case CellState::Cube:
+        return Look::Cube;
+    case CellState::Empty:
+        return Look::Empty;
+    case CellState::Void:
+        break;
+    }
+    return Look::Void;
+}
+
+Game::Game(GameView& view, SecondOfMinute secondOfMinute)
+    : m_view(view)
+    , m_secondOfMinute(std::move(secondOfMinute))
+{
+}
+
+void Game::ApplySettings(const std::string& levelText, const std::string& colorText)
+{
+    m_state.levelSetting = levelText;
+    if (!levelText.empty())
+        ApplyLevel(levelText);
+    m_state.colorSetting = colorText;
+    if (!colorText.empty())
+        ApplyColors(colorText);
+    m_state.inGame = false;
+    m_state.selActive = false;
+    m_state.blinkOn = false;
+    m_view.setSaveEnabled(false);
+}
+
+void Game::ApplyLevel(const std::string& levelText)
+{
+    const std::optional<LevelSpec> spec = LevelFromSetting(levelText);
+    if (!spec)
+        return; // not a level: everything stays as the last level left it
+
+    m_view.checkLevel(spec->level);
+    m_state.cellSize = spec->cellSize;
+    m_view.placeBoard(*spec);
+    if (!m_state.restoring) {
+        m_state.lastRow = spec->lastIndex();
+        m_state.lastCol = spec->lastIndex();
+        m_state.layout = MakeLayout(*spec);
+        m_state.score = spec->scoreBase;
+    }
+    m_state.levelTag = std::string(spec->tag);
+    m_levelApplied = true;
+}
+
+void Game::ApplyColors(const std::string& colorText)
+{
+    const std::optional<ColorScheme> scheme = ColorSchemeFromSetting(colorText);
+    if (!scheme)
+        return;
+    m_state.palette = MakePalette(*scheme);
+    m_view.checkColor(*scheme);
+}
+
+void Game::StartGame()
+{
+    // A Level setting that never named a level (or a store that cannot keep
+    // one) leaves nothing to build from; play the first level then.
+    if (!m_levelApplied)
+        ApplyLevel("0");
+
+    ResetGame();
+    m_state.inGame = true;
+    m_view.setSaveEnabled(true);
+
+    const int side = m_state.lastRow + 1;
+    m_state.board = Board(side, CellState::Void);
+    m_state.moveGrid = Board(side, CellState::Void);
+    for (int r = 0; r <= m_state.lastRow; ++r) {
+        for (int c = 0; c <= m_state.lastCol; ++c) {
+            const std::uint8_t value = m_state.layout.at(c, r);
+            if (value > kMaxCellValue)
+                continue; // a damaged cell value stays Void
+            const auto cell = static_cast<CellState>(value);
+            setBoardCell(c, r, cell);
+            if (cell == CellState::Cube)
+                ++m_state.cubesLeft;
+        }
+    }
+    showNumber(Caption::Sqr, m_state.cubesLeft);
+    showNumber(Caption::Sum, m_state.score);
+    DrawBoard();
+}
+
+void Game::ResetGame()
+{
+    const bool restoring = m_state.restoring;
+    // A restore has already filled in the score, move number and time, and
+    // shown them; keep them for the one game start that it serves.
+    m_view.setCaption(Caption::Sqr, "0");
+    if (!restoring) {
+        m_view.setCaption(Caption::Sum, "0");
+        m_view.setCaption(Caption::Hod, "0");
+    }
+    m_view.setCaption(Caption::Var, "0");
+    if (!restoring)
+        m_view.setCaption(Caption::Time, "00:00");
+
+    m_view.setTimer(Timer::SelSqr, 0);
+    m_view.setTimer(Timer::Clock, 0);
+    m_view.setTimer(Timer::EndG, 0);
+
+    if (!restoring) {
+        m_state.clockSec = 0;
+        m_state.clockMin = 0;
+        m_state.clockHour = 0;
+        m_state.moveCount = 0;
+        m_state.timeText = "00:00";
+        m_state.secText = "00";
+        m_state.minText = "00";
+        m_state.hourText = "0";
+    }
+    m_state.cubesLeft = 0;
+    m_state.blinkCol = 0;
+    m_state.blinkRow = 0;
+    m_state.selCol = 0;
+    m_state.selRow = 0;
+    m_state.selActive = false;
+    m_state.blinkOn = false;
+
+    const int side = m_state.lastRow + 1;
+    m_state.board = Board(side, CellState::Void);
+    m_state.moveGrid = Board(side, CellState::Void);
+    m_state.restoring = false;
+}
+
+void Game::StopGame()
+{
+    m_view.clearBoard();
+    m_state.inGame = false;
+    m_view.setSaveEnabled(false);
+    ResetGame();
+}
+
+std::optional<int> Game::indexAt(float units) const
+{
+    if (m_state.cellSize <= 0 || !std::isfinite(units))
+        return std::nullopt;
+    const double rounded = std::nearbyint(static_cast<double>(units)); // half to even
+    if (rounded < 0 || rounded > static_cast<double>(m_state.cellSize) * (m_state.lastRow + 1))
+        return std::nullopt;
+    const int index = static_cast<int>(rounded) / m_state.cellSize;
+    // The strip past the last column or row maps to N, which is no cell.
+    if (index > m_state.lastRow)
+        return std::nullopt;
+    return index;
+}
+
+std::optional<Game::Cell> Game::cellAt(float x, float y) const
+{
+    const std::optional<int> col = indexAt(x);
+    const std::optional<int> row = indexAt(y);
+    if (!col || !row)
+        return std::nullopt;
+    return Cell{*col, *row};
+}
+
+void Game::picPano_MouseDown(float x, float y)
+{
+    if (!m_state.inGame)
+        return;
+
+    // A press off the grid counts as a press on a Void square.
+    const std::optional<Cell> cell = cellAt(x, y);
+    const CellState pressed = cell ? m_state.board.at(cell->col, cell->row) : CellState::Void;
+
+    if (m_state.selActive) {
+        // The second press cancels the pick, even when it lands on a cube.
+        m_view.setTimer(Timer::SelSqr, 0);
+        m_state.blinkOn = false;
+        ClearSelection(m_state.blinkCol, m_state.blinkRow);
+        m_state.selActive = false;
+        if (pressed != CellState::Empty)
+            return;
+        MakeJump(cell->col, cell->row, m_state.selCol, m_state.selRow);
+        CountMoves();
+        return;
+    }
+
+    if (pressed != CellState::Cube)
+        return;
+    m_state.blinkOn = true;
+    m_state.blinkCol = cell->col;
+    m_state.blinkRow = cell->row;
+    m_view.setTimer(Timer::SelSqr, kBlinkPeriodMs);
+    DrawSelection(cell->col, cell->row);
+    m_state.selCol = cell->col;
+    m_state.selRow = cell->row;
+    m_state.selActive = true;
+    CountMoves();
+}
+
+void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
+{
+    // A jump goes two cells along a row, a column or a diagonal.
+    int middleCol = sourceCol;
+    if (targetCol != sourceCol) {
+        if (std::abs(targetCol - sourceCol) != 2)
+            return;
+        middleCol = (targetCol + sourceCol) / 2;
+    }
+    int middleRow = sourceRow;
+    if (targetRow != sourceRow) {
+        if (std::abs(targetRow - sourceRow) != 2)
+            return;
+        middleRow = (targetRow + sourceRow) / 2;
+    }
+    if (m_state.board.at(middleCol, middleRow) != CellState::Cube)
+        return;
+
+    m_view.drawCell(middleCol, middleRow, Look::Empty);
+    m_view.drawCell(sourceCol, sourceRow, Look::Empty);
+    m_view.drawCell(targetCol, targetRow, Look::Cube);
+
+    setBoardCell(targetCol, targetRow, CellState::Cube);
+    setBoardCell(sourceCol, sourceRow, CellState::Empty);
+    setBoardCell(middleCol, middleRow, CellState::Empty);
+
+    m_state.cubesLeft = SaturatingAdd(m_state.cubesLeft, -1);
+    m_state.moveCount = SaturatingAdd(m_state.moveCount, 1);
+    m_state.score = SaturatingAdd(m_state.score, kPointsPerJump);
+
+    showNumber(Caption::Sqr, m_state.cubesLeft);
+    showNumber(Caption::Hod, m_state.moveCount);
+    showNumber(Caption::Sum, m_state.score);
+}
+
+void Game::CountMoves()
+{
+    const Board& grid = m_state.moveGrid;
+    const auto is = [&grid](int c, int r, CellState state) { return grid.at(c, r) == state; };
+
+    // Jumps along rows and columns only; a diagonal jump is allowed but not counted.
+    int n = 0;
+    for (int r = 0; r <= m_state.lastRow; ++r) {
+        for (int c = 0; c <= m_state.lastCol; ++c) {
+            if (!is(c, r, CellState::Cube))
+                continue;
+            if (c >= 2 && is(c - 2, r, CellState::Empty) && is(c - 1, r, CellState::Cube))
+                ++n;
+            if (r >= 2 && is(c, r - 2, CellState::Empty) && is(c, r - 1, CellState::Cube))
+                ++n;
+            if (c + 2 <= m_state.lastCol && is(c + 2, r, CellState::Empty) && is(c + 1, r, CellState::Cube))
+                ++n;
+            if (r + 2 <= m_state.lastRow && is(c, r + 2, CellState::Empty) && is(c, r + 1, CellState::Cube))
+                ++n;
+        }
+    }
+
+    if (n > 0) {
+        showNumber(Caption::Var, n);
+        return;
+    }
+
+    m_state.inGame = false;
+    m_view.setCaption(Caption::Var, kNoJumpsText);
+    m_state.score = SaturatingAdd(m_state.score, -static_cast<std::int64_t>(kPenaltyPerCube) * m_state.cubesLeft);
+    showNumber(Caption::Sum, m_state.score);
+    m_view.setTimer(Timer::Clock, 0);
+    m_view.setTimer(Timer::EndG, kEndGameDelayMs);
+}
+
+void Game::tmrClock_Timer()
+{
+    // Counts at most one second a tick, however long the tick was held up.
+    const int second = m_secondOfMinute();
+    if (second == m_state.lastSecond)
+        return;
+    m_state.lastSecond = second;
+
+    ++m_state.clockSec;
+    if (m_state.clockSec > 59) {
+        m_state.clockSec = 0;
+        ++m_state.clockMin;
+    }
+    // Tested on every counted tick: a restored time may carry minutes past 59.
+    if (m_state.clockMin > 59) {
+        m_state.clockMin = 0;
+        ++m_state.clockHour; // 255 wraps to 0
+    }
+
+    m_state.secText = TwoDigits(m_state.clockSec);
+    m_state.minText = TwoDigits(m_state.clockMin);
+    m_state.hourText = FormatNumber(m_state.clockHour);
+    m_state.timeText = m_state.hourText + ":" + m_state.minText + ":" + m_state.secText;
+    m_view.setCaption(Caption::Time, m_state.timeText);
+}
+
+void Game::tmrSelSqr_Timer()
+{
+    m_state.blinkOn = !m_state.blinkOn;
+    DrawSelection(m_state.blinkCol, m_state.blinkRow);
+}
+
+void Game::DrawBoard()
+{
+    for (int r = 0; r <= m_state.lastRow; ++r) {
+        for (int c = 0; c <= m_state.lastCol; ++c)
+            m_view.drawCell(c, r, LookOf(m_state.board.at(c, r)));
+    }
+    CountMoves();
+    // A restored position may have no jump at all; its game is over already
+    // and its clock must not run.
+    if (m_state.inGame)
+        m_view.setTimer(Timer::Clock, kClockPeriodMs);
+}
+
+void Game::DrawSelection(int col, int row)
+{
+    m_view.drawCell(col, row, m_state.blinkOn ? Look::Lit : Look::Cube);
+}
+
+void Game::ClearSelection(int col, int row)
+{
+    m_view.drawCell(col, row, Look::Cube);
+}
+
+void Game::setBoardCell(int col, int row, CellState state)
+{
+    m_state.board.set(col, row, state);
+    m_state.moveGrid.set(col, row, state);
+}
+
+void Game::showNumber(Caption caption, long long value)
+{
+    m_view.setCaption(caption, FormatNumber(value));
+}
+
+} // namespace kubaro

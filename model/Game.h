@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "GameState.h"
+#include "GameView.h"
+#include "TimeOfDay.h"
+
+namespace kubaro {
+
+inline constexpr int kPointsPerJump = 10;
+inline constexpr int kPenaltyPerCube = 10;
+inline constexpr const char* kNoJumpsText = "Нет";
+
+// The rules of the game on one GameState. Everything the window should show
+// leaves through the GameView given at construction.
+class Game {
+public:
+    explicit Game(GameView& view, SecondOfMinute secondOfMinute = LocalSecondOfMinute);
+
+    const GameState& state() const { return m_state; }
+    // For the restore, which fills the state before a game start.
+    GameState& state() { return m_state; }
+
+    // The model's share of a settings load: keep the two texts as read and
+    // apply those that are not empty, then leave the game idle with the save
+    // commands disabled.
+    void ApplySettings(const std::string& levelText, const std::string& colorText);
+    void ApplyLevel(const std::string& levelText);
+    void ApplyColors(const std::string& colorText);
+
+    void StartGame();
+    void ResetGame();
+    // Clear the board and leave the window idle.
+    void StopGame();
+
+    // A press on the board surface at (x, y) in board units. Every mouse
+    // button acts the same, so the button is not asked for.
+    void picPano_MouseDown(float x, float y);
+    void MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow);
+    void CountMoves();
+
+    void tmrClock_Timer();
+    void tmrSelSqr_Timer();
+
+    void DrawBoard();
+    void DrawSelection(int col, int row);
+    void ClearSelection(int col, int row);
+
+private:
+    struct Cell {
+        int col;
+        int row;
+    };
+    // The cell under a press, if the press falls on the grid.
+    std::optional<Cell> cellAt(float x, float y) const;
+    std::optional<int> indexAt(float units) const;
+    void setBoardCell(int col, int row, CellState state);
+    void showNumber(Caption caption, long long value);
+
+    GameView& m_view;
+    SecondOfMinute m_secondOfMinute;
+    GameState m_state;
+    bool m_levelApplied = false;
+};
+
+Look LookOf(CellState state);
+
+} // namespace kubaro

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "LevelSpec.h"
+#include "Palette.h"
+
+namespace kubaro {
+
+// The panel captions that the game writes.
+enum class Caption {
+    Sqr,  // cubes left
+    Sum,  // score
+    Hod,  // move number
+    Var,  // jumps available
+    Time, // elapsed time
+};
+
+// The three timers of the main window.
+enum class Timer {
+    SelSqr, // blink of the picked cube, 600 ms
+    Clock,  // game clock, 100 ms
+    EndG,   // delay from the end of a game to the records update, 1500 ms
+};
+
+inline constexpr int kBlinkPeriodMs = 600;
+inline constexpr int kClockPeriodMs = 100;
+inline constexpr int kEndGameDelayMs = 1500;
+
+// Everything the game asks the window to show or do. The window implements
+// it; tests record it. Calls arrive in the order the rules make them.
+class GameView {
+public:
+    virtual ~GameView() = default;
+
+    virtual void setCaption(Caption caption, const std::string& text) = 0;
+    // periodMs > 0 starts the timer with that period, 0 stops it.
+    virtual void setTimer(Timer timer, int periodMs) = 0;
+    // Draw one cell of the board surface in a look of the current palette.
+    virtual void drawCell(int col, int row, Look look) = 0;
+    // Move and scale the board surface for a level, then clear it.
+    virtual void placeBoard(const LevelSpec& spec) = 0;
+    // Clear the board surface to its background.
+    virtual void clearBoard() = 0;
+    virtual void checkLevel(int level) = 0;
+    virtual void checkColor(ColorScheme scheme) = 0;
+    // The save commands ("Сохранить игру", button and menu item).
+    virtual void setSaveEnabled(bool enabled) = 0;
+};
+
+} // namespace kubaro

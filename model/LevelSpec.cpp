@@ -1,0 +1,54 @@
+#include "LevelSpec.h"
+
+#include "NumberText.h"
+
+namespace kubaro {
+
+const std::array<LevelSpec, kLevelCount>& Levels()
+{
+    static const std::array<LevelSpec, kLevelCount> table{{
+        {0, 7, 2, 54, 0, "нач.", 2.667, 2.667, 382.533, 379.0},
+        {1, 13, 3, 29, 50, "люб.", 2.667, 2.667, 382.05, 378.0},
+        {2, 21, 4, 18, 100, "про.", 2.667, 2.667, 382.55, 378.5},
+    }};
+    return table;
+}
+
+std::optional<LevelSpec> LevelFromSetting(std::string_view text)
+{
+    // The setting must read as exactly 0, 1 or 2: "1.5" names no level.
+    const double value = ReadNumber(text);
+    for (const LevelSpec& spec : Levels()) {
+        if (value == spec.level)
+            return spec;
+    }
+    return std::nullopt;
+}
+
+std::optional<LevelSpec> LevelFromSide(int side)
+{
+    for (const LevelSpec& spec : Levels()) {
+        if (spec.side == side)
+            return spec;
+    }
+    return std::nullopt;
+}
+
+Layout MakeLayout(const LevelSpec& spec)
+{
+    const int n = spec.side;
+    const int k = spec.corner;
+    Layout layout(n, static_cast<std::uint8_t>(CellState::Cube));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const bool cornerCol = c < k || c >= n - k;
+            const bool cornerRow = r < k || r >= n - k;
+            if (cornerCol && cornerRow)
+                layout.set(c, r, static_cast<std::uint8_t>(CellState::Void));
+        }
+    }
+    layout.set(spec.centre(), spec.centre(), static_cast<std::uint8_t>(CellState::Empty));
+    return layout;
+}
+
+} // namespace kubaro

@@ -1,0 +1,17 @@
+#include "TimeOfDay.h"
+
+#include <ctime>
+
+namespace kubaro {
+
+int LocalSecondOfMinute()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr)
+        return 0;
+    // tm_sec may be 60 in a leap second; keep to 0 ... 59.
+    return local.tm_sec > 59 ? 59 : local.tm_sec;
+}
+
+} // namespace kubaro

@@ -1,0 +1,74 @@
+#include "GameFixture.h"
+
+using namespace kubaro;
+using namespace kubaro::test;
+
+TEST_F(GameFixture, ClockCountsOneSecondWhenTheWallClockSecondChanges)
+{
+    second = 17;
+    start(0);
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
+    game.tmrClock_Timer(); // same second: nothing
+    EXPECT_EQ(st().clockSec, 1);
+    second = 18;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:02");
+    // A tick held up for three seconds still counts one.
+    second = 21;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:03");
+    EXPECT_EQ(st().lastSecond, 21);
+}
+
+TEST_F(GameFixture, ClockOfTheRunFirstTickingAtSecondZeroWaitsForSecondOne)
+{
+    second = 0;
+    start(0);
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "00:00");
+    second = 1;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
+    EXPECT_EQ(st().secText, "01");
+    EXPECT_EQ(st().minText, "00");
+    EXPECT_EQ(st().hourText, "0");
+}
+
+TEST_F(GameFixture, ClockCarriesAndWraps)
+{
+    struct Row {
+        int hour, min, sec;
+        const char* next;
+    };
+    const Row rows[] = {
+        {0, 0, 8, "0:00:09"},   {0, 0, 9, "0:00:10"},   {0, 0, 59, "0:01:00"},
+        {0, 59, 59, "1:00:00"}, {10, 5, 6, "10:05:07"}, {255, 59, 59, "0:00:00"},
+        {0, 12, 34, "0:12:35"},
+        // A restored time can hold minutes past 59; they carry on the next tick.
+        {0, 75, 5, "1:00:06"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.next);
+        start(0);
+        GameState& s = game.state();
+        s.clockHour = static_cast<std::uint8_t>(row.hour);
+        s.clockMin = static_cast<std::uint8_t>(row.min);
+        s.clockSec = static_cast<std::uint8_t>(row.sec);
+        second = (second + 1) % 60;
+        game.tmrClock_Timer();
+        EXPECT_EQ(view.caption(Caption::Time), row.next);
+        EXPECT_EQ(st().timeText, row.next);
+    }
+}
+
+TEST_F(GameFixture, LastSecondOutlivesTheGame)
+{
+    second = 42;
+    start(0);
+    game.tmrClock_Timer();
+    start(0);
+    EXPECT_EQ(st().lastSecond, 42);
+    game.tmrClock_Timer(); // still second 42: the new game's clock waits
+    EXPECT_EQ(view.caption(Caption::Time), "00:00");
+}

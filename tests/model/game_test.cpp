@@ -1,0 +1,351 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameFixture.h"
+#include "NumberText.h"
+
+using namespace kubaro;
+using namespace kubaro::test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// A real solution of the beginner's cross, ending with one cube in the centre.
+const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> kBeginnerSolution{
+    {{3, 1}, {3, 3}}, {{1, 2}, {3, 2}}, {{2, 4}, {2, 2}}, {{0, 4}, {2, 4}}, {{3, 4}, {1, 4}},
+    {{2, 1}, {2, 3}}, {{5, 4}, {3, 4}}, {{4, 6}, {4, 4}}, {{3, 4}, {5, 4}}, {{6, 4}, {4, 4}},
+    {{4, 3}, {4, 5}}, {{0, 2}, {0, 4}}, {{0, 4}, {2, 4}}, {{2, 4}, {2, 2}}, {{4, 1}, {4, 3}},
+    {{4, 3}, {2, 3}}, {{6, 2}, {4, 2}}, {{2, 3}, {2, 1}}, {{2, 6}, {2, 4}}, {{3, 6}, {3, 4}},
+    {{2, 4}, {4, 4}}, {{4, 5}, {4, 3}}, {{4, 3}, {4, 1}}, {{4, 0}, {4, 2}}, {{6, 3}, {4, 3}},
+    {{4, 3}, {4, 1}}, {{2, 0}, {4, 0}}, {{4, 0}, {4, 2}}, {{4, 2}, {2, 2}}, {{2, 1}, {2, 3}},
+    {{1, 3}, {3, 3}},
+};
+
+} // namespace
+
+TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
+{
+    struct Row {
+        int level;
+        const char* cubes;
+        const char* score;
+    };
+    for (const Row row : {Row{0, "32", "0"}, Row{1, "132", "50"}, Row{2, "376", "100"}}) {
+        SCOPED_TRACE(row.level);
+        start(row.level);
+        EXPECT_TRUE(st().inGame);
+        EXPECT_TRUE(view.saveEnabled);
+        EXPECT_EQ(view.caption(Caption::Sqr), row.cubes);
+        EXPECT_EQ(view.caption(Caption::Sum), row.score);
+        EXPECT_EQ(view.caption(Caption::Hod), "0");
+        EXPECT_EQ(view.caption(Caption::Var), "4");
+        EXPECT_EQ(view.caption(Caption::Time), "00:00");
+        EXPECT_EQ(view.timer(Timer::Clock), kClockPeriodMs);
+        EXPECT_EQ(view.checkedLevel, row.level);
+        const LevelSpec& spec = Levels()[static_cast<std::size_t>(row.level)];
+        EXPECT_EQ(static_cast<int>(view.cells.size()), spec.side * spec.side);
+        EXPECT_EQ(view.look(0, 0), Look::Void);
+        EXPECT_EQ(view.look(spec.centre(), spec.centre()), Look::Empty);
+        EXPECT_EQ(view.look(spec.centre(), 0), Look::Cube);
+    }
+}
+
+TEST_F(GameFixture, GameStartDrawsTheBoardThenCountsThenStartsTheClock)
+{
+    start(0);
+    const auto firstDraw = std::find(view.log.begin(), view.log.end(), "draw 0 0 Void");
+    ASSERT_NE(firstDraw, view.log.end());
+    const Lines tail(view.log.end() - 3, view.log.end());
+    EXPECT_EQ(tail, (Lines{"draw 6 6 Void", "caption Var 4", "timer Clock 100"}));
+    // Rows outer, columns inner.
+    EXPECT_EQ(*(firstDraw + 1), "draw 1 0 Void");
+    EXPECT_EQ(*(firstDraw + 7), "draw 0 1 Void");
+}
+
+TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
+{
+    for (int level = 0; level < kLevelCount; ++level) {
+        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
+        const int m = spec.centre();
+        const std::pair<int, int> sources[] = {{m - 2, m}, {m, m - 2}, {m + 2, m}, {m, m + 2}};
+        for (const auto& [sc, sr] : sources) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " from " << sc << "," << sr);
+            start(level);
+            press(sc, sr);
+            const std::size_t mark = view.log.size();
+            press(m, m);
+            const int mc = (sc + m) / 2;
+            const int mr = (sr + m) / 2;
+            const Lines expectedStart{
+                "timer SelSqr 0",
+                "draw " + std::to_string(sc) + " " + std::to_string(sr) + " Cube",
+                "draw " + std::to_string(mc) + " " + std::to_string(mr) + " Empty",
+                "draw " + std::to_string(sc) + " " + std::to_string(sr) + " Empty",
+                "draw " + std::to_string(m) + " " + std::to_string(m) + " Cube",
+                "caption Sqr " + std::to_string(spec.cubesAtStart() - 1),
+                "caption Hod 1",
+                "caption Sum " + std::to_string(spec.scoreBase + 10),
+            };
+            const Lines got = view.since(mark);
+            ASSERT_EQ(got.size(), expectedStart.size() + 1);
+            EXPECT_EQ(Lines(got.begin(), got.end() - 1), expectedStart);
+            EXPECT_EQ(st().board.at(m, m), CellState::Cube);
+            EXPECT_EQ(st().board.at(mc, mr), CellState::Empty);
+            EXPECT_EQ(st().board.at(sc, sr), CellState::Empty);
+            EXPECT_EQ(st().moveGrid, st().board);
+            EXPECT_EQ(st().cubesLeft, spec.cubesAtStart() - 1);
+        }
+    }
+}
+
+TEST_F(GameFixture, BeginnerGamePlayedToOneCube)
+{
+    start(0);
+    for (const auto& [from, to] : kBeginnerSolution) {
+        ASSERT_TRUE(st().inGame);
+        jump(from.first, from.second, to.first, to.second);
+    }
+    EXPECT_FALSE(st().inGame);
+    EXPECT_EQ(view.caption(Caption::Var), "Нет");
+    EXPECT_EQ(view.caption(Caption::Sqr), "1");
+    EXPECT_EQ(view.caption(Caption::Hod), "31");
+    EXPECT_EQ(view.caption(Caption::Sum), "300");
+    EXPECT_EQ(st().score, 300);
+    EXPECT_EQ(view.timer(Timer::Clock), 0);
+    EXPECT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+    const Lines last(view.log.end() - 4, view.log.end());
+    EXPECT_EQ(last, (Lines{"caption Var Нет", "caption Sum 300", "timer Clock 0", "timer EndG 1500"}));
+
+    // Once the game is over the board takes no presses.
+    const std::size_t mark = view.log.size();
+    press(3, 3);
+    EXPECT_TRUE(view.since(mark).empty());
+    EXPECT_FALSE(st().selActive);
+}
+
+TEST_F(GameFixture, GameEndedEarlyLosesTenPointsPerCubeLeft)
+{
+    // Two cubes apart can never meet: the game is over at its start.
+    startFromPicture({"C.C", "...", "..."}, 50);
+    EXPECT_FALSE(st().inGame);
+    EXPECT_EQ(view.caption(Caption::Var), "Нет");
+    EXPECT_EQ(st().score, 50 - 20);
+    // Its clock never starts.
+    EXPECT_EQ(view.timer(Timer::Clock), 0);
+    EXPECT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+}
+
+TEST_F(GameFixture, DiagonalJumpIsMadeButNotCounted)
+{
+    start(1);
+    jump(4, 4, 6, 6);
+    EXPECT_EQ(st().board.at(6, 6), CellState::Cube);
+    EXPECT_EQ(st().board.at(5, 5), CellState::Empty);
+    EXPECT_EQ(st().board.at(4, 4), CellState::Empty);
+    EXPECT_EQ(view.caption(Caption::Sqr), "131");
+    EXPECT_EQ(view.caption(Caption::Hod), "1");
+    EXPECT_EQ(view.caption(Caption::Sum), "60");
+    // Four row or column jumps into each of the two holes.
+    EXPECT_EQ(view.caption(Caption::Var), "8");
+
+    // A position whose only jump is diagonal is a finished game.
+    startFromPicture({"C..", ".C.", "..E"});
+    EXPECT_FALSE(st().inGame);
+    EXPECT_EQ(view.caption(Caption::Var), "Нет");
+}
+
+TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
+{
+    struct Row {
+        const char* what;
+        std::pair<int, int> pick; // {-1, -1}: nothing picked
+        float x, y;                // the press, in board units
+        Lines expected;
+        bool pickedAfter;
+    };
+    const auto centre = [](int cell) { return static_cast<float>(cell * 54 + 27); };
+    const Row rows[] = {
+        {"no pick, Void", {-1, -1}, centre(0), centre(0), {}, false},
+        {"no pick, Empty", {-1, -1}, centre(3), centre(3), {}, false},
+        {"no pick, off the grid", {-1, -1}, 378.4f, centre(3), {}, false},
+        {"no pick, Cube", {-1, -1}, centre(3), centre(1),
+         {"timer SelSqr 600", "draw 3 1 Lit", "caption Var 4"}, true},
+        {"picked, the same cube", {3, 1}, centre(3), centre(1), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"picked, another cube", {3, 1}, centre(2), centre(2), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"picked, Void", {3, 1}, centre(0), centre(0), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"picked, the strip past the last row", {3, 1}, centre(3), 378.6f,
+         {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"picked, Empty too near", {3, 2}, centre(3), centre(3),
+         {"timer SelSqr 0", "draw 3 2 Cube", "caption Var 4"}, false},
+        {"picked, Empty in reach", {3, 1}, centre(3), centre(3),
+         {"timer SelSqr 0", "draw 3 1 Cube", "draw 3 2 Empty", "draw 3 1 Empty", "draw 3 3 Cube",
+          "caption Sqr 31", "caption Hod 1", "caption Sum 10", "caption Var 3"},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        start(0);
+        if (row.pick.first >= 0)
+            press(row.pick.first, row.pick.second);
+        const std::size_t mark = view.log.size();
+        game.picPano_MouseDown(row.x, row.y);
+        EXPECT_EQ(view.since(mark), row.expected);
+        EXPECT_EQ(st().selActive, row.pickedAfter);
+        EXPECT_EQ(view.timer(Timer::SelSqr), row.pickedAfter ? kBlinkPeriodMs : 0);
+    }
+}
+
+TEST_F(GameFixture, PressesMapToCellsRoundingHalfToEven)
+{
+    // Cell c spans c * 54 - 0.5 to (c + 1) * 54 - 0.5.
+    const std::pair<float, int> rows[] = {{-0.5f, 0}, {53.49f, 0}, {53.5f, 1}, {52.5f, 0},
+                                          {106.5f, 1}, {107.5f, 2}, {377.4f, 6}};
+    for (const auto& [x, col] : rows) {
+        SCOPED_TRACE(x);
+        start(0);
+        game.picPano_MouseDown(x, 3 * 54 + 27 - 54); // row 2, all cubes
+        ASSERT_TRUE(st().selActive);
+        EXPECT_EQ(st().selCol, col);
+        EXPECT_EQ(st().selRow, 2);
+        EXPECT_EQ(st().blinkCol, col);
+    }
+    start(0);
+    game.picPano_MouseDown(-0.6f, 2 * 54.f); // rounds to -1: off the board
+    EXPECT_FALSE(st().selActive);
+}
+
+TEST_F(GameFixture, PickedCubeBlinksAndIsReleasedInItsCubeLook)
+{
+    start(0);
+    press(3, 5);
+    EXPECT_EQ(view.look(3, 5), Look::Lit);
+    game.tmrSelSqr_Timer();
+    EXPECT_EQ(view.look(3, 5), Look::Cube);
+    game.tmrSelSqr_Timer();
+    EXPECT_EQ(view.look(3, 5), Look::Lit);
+    // A jump made while the cube is lit leaves no lit cell behind.
+    press(3, 3);
+    EXPECT_FALSE(st().blinkOn);
+    for (const auto& [cell, look] : view.cells)
+        EXPECT_NE(look, Look::Lit) << cell.first << "," << cell.second;
+    EXPECT_EQ(view.look(3, 3), Look::Cube);
+    EXPECT_EQ(view.look(3, 4), Look::Empty);
+    EXPECT_EQ(view.look(3, 5), Look::Empty);
+}
+
+TEST_F(GameFixture, NewGamesStartFromScratch)
+{
+    start(0);
+    jump(3, 1, 3, 3);
+    press(2, 2);
+    start(0);
+    EXPECT_EQ(st().cubesLeft, 32);
+    EXPECT_EQ(st().moveCount, 0);
+    EXPECT_EQ(st().score, 0);
+    EXPECT_FALSE(st().selActive);
+    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
+    EXPECT_EQ(view.caption(Caption::Hod), "0");
+    EXPECT_EQ(view.caption(Caption::Sqr), "32");
+}
+
+TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
+{
+    start(2);
+    game.ApplySettings("3", "1");
+    game.StartGame();
+    EXPECT_EQ(st().lastRow, 20);
+    EXPECT_EQ(view.checkedLevel, 2);
+    EXPECT_EQ(view.caption(Caption::Sqr), "376");
+
+    game.ApplySettings("abc", "1"); // not a number: level 0
+    game.StartGame();
+    EXPECT_EQ(st().lastRow, 6);
+    EXPECT_EQ(st().levelTag, "нач.");
+}
+
+TEST_F(GameFixture, GameStartWithNoLevelEverAppliedPlaysTheFirstLevel)
+{
+    for (const char* level : {"", "7"}) {
+        RecordingView freshView;
+        Game fresh(freshView, [] { return 0; });
+        fresh.ApplySettings(level, "");
+        EXPECT_EQ(freshView.checkedLevel, -1);
+        EXPECT_EQ(fresh.state().palette, Palette{}); // black until a colour is applied
+        fresh.StartGame();
+        EXPECT_EQ(fresh.state().lastRow, 6);
+        EXPECT_EQ(freshView.caption(Caption::Sqr), "32");
+        EXPECT_EQ(freshView.checkedLevel, 0);
+    }
+}
+
+TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
+{
+    start(0);
+    press(3, 1); // a pick in the game being replaced
+    GameState& s = game.state();
+    s.lastRow = s.lastCol = 20;
+    s.layout = MakeLayout(Levels()[2]);
+    s.layout.set(10, 8, static_cast<std::uint8_t>(CellState::Empty));
+    s.layout.set(0, 0, 7); // a damaged cell value
+    s.score = 250;
+    s.moveCount = 15;
+    s.clockMin = 5;
+    s.timeText = "0:05:17";
+    view.setCaption(Caption::Sum, "250");
+    view.setCaption(Caption::Hod, "15");
+    view.setCaption(Caption::Time, "0:05:17");
+    s.restoring = true;
+    game.ApplySettings("2", "1");
+    game.StartGame();
+
+    EXPECT_FALSE(st().restoring);
+    EXPECT_FALSE(st().selActive);
+    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
+    EXPECT_EQ(st().cellSize, 18);
+    EXPECT_EQ(st().levelTag, "про.");
+    EXPECT_EQ(st().score, 250);
+    EXPECT_EQ(st().moveCount, 15);
+    EXPECT_EQ(st().cubesLeft, 375);
+    EXPECT_EQ(st().board.at(0, 0), CellState::Void);
+    EXPECT_EQ(st().clockMin, 5);
+    EXPECT_EQ(view.caption(Caption::Sum), "250");
+    EXPECT_EQ(view.caption(Caption::Hod), "15");
+    EXPECT_EQ(view.caption(Caption::Time), "0:05:17");
+    EXPECT_EQ(view.caption(Caption::Sqr), "375");
+
+    // The next start is a plain new game again.
+    game.ApplySettings("2", "1");
+    game.StartGame();
+    EXPECT_EQ(st().score, 100);
+    EXPECT_EQ(st().moveCount, 0);
+    EXPECT_EQ(st().cubesLeft, 376);
+    EXPECT_EQ(view.caption(Caption::Time), "00:00");
+}
+
+TEST_F(GameFixture, CountersSaturateInsteadOfOverflowing)
+{
+    startFromPicture({"CCE", "...", "..."}, INT32_MAX);
+    jump(0, 0, 2, 0);
+    EXPECT_EQ(st().score, INT32_MAX - 10); // the jump saturates, the penalty takes 10
+    startFromPicture({"C.C", "...", "..."}, INT32_MIN + 5);
+    EXPECT_EQ(st().score, INT32_MIN);
+}
+
+TEST_F(GameFixture, StopGameLeavesTheWindowIdle)
+{
+    start(0);
+    press(3, 1);
+    const std::size_t mark = view.log.size();
+    game.StopGame();
+    const Lines got = view.since(mark);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "clear");
+    EXPECT_EQ(got[1], "save off");
+    EXPECT_FALSE(st().inGame);
+    EXPECT_EQ(view.timer(Timer::Clock), 0);
+    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
+    EXPECT_EQ(view.caption(Caption::Sqr), "0");
+    EXPECT_EQ(view.caption(Caption::Time), "00:00");
+    EXPECT_EQ(st().board.at(3, 3), CellState::Void);
+}

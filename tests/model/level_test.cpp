@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "BoardPicture.h"
+#include "LevelSpec.h"
+
+using namespace kubaro;
+
+TEST(Levels, TableHoldsTheThreeBoards)
+{
+    struct Row {
+        int side, corner, cellSize, scoreBase, cubes, centre;
+        const char* tag;
+    };
+    const Row expected[] = {
+        {7, 2, 54, 0, 32, 3, "нач."},
+        {13, 3, 29, 50, 132, 6, "люб."},
+        {21, 4, 18, 100, 376, 10, "про."},
+    };
+    for (int level = 0; level < kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
+        const Row& row = expected[level];
+        EXPECT_EQ(spec.level, level);
+        EXPECT_EQ(spec.side, row.side);
+        EXPECT_EQ(spec.corner, row.corner);
+        EXPECT_EQ(spec.cellSize, row.cellSize);
+        EXPECT_EQ(spec.scoreBase, row.scoreBase);
+        EXPECT_EQ(spec.centre(), row.centre);
+        EXPECT_EQ(spec.tag, row.tag);
+        // The scale reaches a little past the grid, never short of it.
+        EXPECT_GT(spec.scale, spec.side * spec.cellSize);
+        EXPECT_LE(spec.scale, spec.side * spec.cellSize + 1);
+
+        const Layout layout = MakeLayout(spec);
+        int cubes = 0;
+        int board = 0;
+        for (int r = 0; r < spec.side; ++r) {
+            for (int c = 0; c < spec.side; ++c) {
+                cubes += layout.at(c, r) == static_cast<std::uint8_t>(CellState::Cube);
+                board += layout.at(c, r) != static_cast<std::uint8_t>(CellState::Void);
+                EXPECT_EQ(layout.at(c, r), layout.at(r, c)); // symmetric about the diagonals
+                EXPECT_EQ(layout.at(c, r), layout.at(spec.side - 1 - r, spec.side - 1 - c));
+            }
+        }
+        EXPECT_EQ(cubes, row.cubes);
+        EXPECT_EQ(spec.cubesAtStart(), row.cubes);
+        EXPECT_EQ(board, row.cubes + 1);
+        EXPECT_EQ(layout.at(row.centre, row.centre), static_cast<std::uint8_t>(CellState::Empty));
+    }
+}
+
+TEST(Levels, BeginnerLayoutIsTheCross)
+{
+    Board board(7, CellState::Void);
+    const Layout layout = MakeLayout(Levels()[0]);
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 7; ++c)
+            board.set(c, r, static_cast<CellState>(layout.at(c, r)));
+    const std::vector<std::string> expected{
+        "..CCC..", "..CCC..", "CCCCCCC", "CCCECCC", "CCCCCCC", "..CCC..", "..CCC..",
+    };
+    EXPECT_EQ(test::PictureOf(board), expected);
+}
+
+TEST(Levels, SettingTextsNameALevelOnlyWhenExactlyZeroOneOrTwo)
+{
+    struct Row {
+        const char* text;
+        int level; // -1: no level
+    };
+    const Row rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {" 2", 2}, {"1.0", 1}, {"abc", 0},
+                        {"3", -1}, {"-1", -1}, {"1.5", -1}, {"2x", 2}};
+    for (const Row& row : rows) {
+        const auto spec = LevelFromSetting(row.text);
+        EXPECT_EQ(spec ? spec->level : -1, row.level) << row.text;
+    }
+    EXPECT_EQ(LevelFromSide(13)->level, 1);
+    EXPECT_FALSE(LevelFromSide(8));
+}

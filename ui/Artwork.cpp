@@ -1,0 +1,154 @@
+#include "Artwork.h"
+
+#include <cmath>
+
+#include <QIconEngine>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace kubaro::ui {
+
+namespace {
+
+// The icon's cross: five cells a side with one cell cut off each corner.
+constexpr int kIconCells = 5;
+
+bool IsIconCell(int col, int row)
+{
+    const bool edgeCol = col == 0 || col == kIconCells - 1;
+    const bool edgeRow = row == 0 || row == kIconCells - 1;
+    return !(edgeCol && edgeRow);
+}
+
+class CrossIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        PaintAppIcon(*painter, rect);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap result = pixmap(size * scale, mode, state);
+        result.setDevicePixelRatio(scale);
+        return result;
+    }
+
+    QIconEngine* clone() const override { return new CrossIconEngine; }
+};
+
+} // namespace
+
+void PaintAppIcon(QPainter& painter, const QRectF& box)
+{
+    // Whole device pixels per cell, so that the small sizes stay sharp.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal side = std::min(box.width(), box.height());
+    const qreal cell = std::max(1.0, std::floor(side * dpr / kIconCells)) / dpr;
+    const QPointF origin(box.x() + (box.width() - cell * kIconCells) / 2,
+                         box.y() + (box.height() - cell * kIconCells) / 2);
+    const qreal bevel = std::max(1.0 / dpr, std::round(cell * dpr / 8) / dpr);
+
+    const QColor fill(125, 196, 245);
+    const QColor light(214, 238, 255);
+    const QColor dark(40, 110, 175);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int row = 0; row < kIconCells; ++row) {
+        for (int col = 0; col < kIconCells; ++col) {
+            if (!IsIconCell(col, row))
+                continue;
+            const QRectF r(origin.x() + col * cell, origin.y() + row * cell, cell, cell);
+            if (col == kIconCells / 2 && row == kIconCells / 2) {
+                // The hole: a ring of the cell's colour round a transparent middle.
+                const qreal ring = std::max(bevel, std::round(cell * dpr / 4) / dpr);
+                QPainterPath path;
+                path.addRect(r);
+                path.addRect(r.adjusted(ring, ring, -ring, -ring));
+                path.setFillRule(Qt::OddEvenFill);
+                painter.fillPath(path, dark);
+                continue;
+            }
+            painter.fillRect(r, fill);
+            painter.fillRect(QRectF(r.left(), r.top(), r.width(), bevel), light);
+            painter.fillRect(QRectF(r.left(), r.top(), bevel, r.height()), light);
+            painter.fillRect(QRectF(r.left(), r.bottom() - bevel, r.width(), bevel), dark);
+            painter.fillRect(QRectF(r.right() - bevel, r.top(), bevel, r.height()), dark);
+        }
+    }
+    painter.restore();
+}
+
+QIcon AppIcon()
+{
+    return QIcon(new CrossIconEngine);
+}
+
+namespace {
+
+void PaintBubble(QPainter& painter, const QRectF& body, const QPointF& tail, const QString& mark)
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(body, body.width() * 0.3, body.height() * 0.3);
+    QPainterPath pointer;
+    const QPointF base = body.center() + QPointF(0, body.height() * 0.3);
+    pointer.moveTo(base + QPointF(-body.width() * 0.15, 0));
+    pointer.lineTo(tail);
+    pointer.lineTo(base + QPointF(body.width() * 0.15, 0));
+    pointer.closeSubpath();
+    bubble = bubble.united(pointer);
+
+    QLinearGradient shade(body.topLeft(), body.bottomRight());
+    shade.setColorAt(0, QColor(120, 180, 255));
+    shade.setColorAt(1, QColor(30, 90, 200));
+    painter.setPen(QPen(QColor(20, 60, 150), body.width() * 0.05));
+    painter.setBrush(shade);
+    painter.drawPath(bubble);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(static_cast<int>(std::max(1.0, body.height() * 0.8)));
+    painter.setFont(font);
+    painter.setPen(QColor(220, 20, 20));
+    painter.drawText(body, Qt::AlignCenter, mark);
+}
+
+} // namespace
+
+void PaintQuestionPicture(QPainter& painter, const QRectF& box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal w = box.width();
+    const qreal h = box.height();
+    PaintBubble(painter, QRectF(box.x() + w * 0.04, box.y() + h * 0.04, w * 0.56, h * 0.5),
+                QPointF(box.x() + w * 0.12, box.y() + h * 0.7), QStringLiteral("?"));
+    PaintBubble(painter, QRectF(box.x() + w * 0.42, box.y() + h * 0.36, w * 0.54, h * 0.46),
+                QPointF(box.x() + w * 0.85, box.y() + h * 0.96), QStringLiteral("!"));
+    painter.restore();
+}
+
+PictureWidget::PictureWidget(Painter paint, QWidget* parent)
+    : QWidget(parent)
+    , m_paint(std::move(paint))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_paint(painter, QRectF(rect()));
+}
+
+} // namespace kubaro::ui

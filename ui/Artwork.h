@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include <QIcon>
+#include <QPainter>
+#include <QWidget>
+
+// The program's pictures, drawn as shapes so that they stay crisp at any
+// size and device pixel ratio.
+namespace kubaro::ui {
+
+// A light-blue cross of square cells with a small hole in the middle.
+void PaintAppIcon(QPainter& painter, const QRectF& box);
+QIcon AppIcon();
+
+// Two blue speech bubbles, one with a red question mark and one with a red
+// exclamation mark: the picture of the confirmation dialog.
+void PaintQuestionPicture(QPainter& painter, const QRectF& box);
+
+// A still picture that paints itself from a drawing function.
+class PictureWidget : public QWidget {
+public:
+    using Painter = std::function<void(QPainter&, const QRectF&)>;
+    PictureWidget(Painter paint, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Painter m_paint;
+};
+
+} // namespace kubaro::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "LevelSpec.h"
+#include "Palette.h"
+
+namespace kubaro::ui {
+
+// The board surface: a retained image that the drawing operations paint cells
+// into, at the screen's device pixel ratio. Repaints only copy the image.
+// Presses of any mouse button are reported in board units.
+class BoardSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BoardSurface(QWidget* parent);
+
+    // Move and size the surface for a level (pixels of the main window, board
+    // units across), then clear it.
+    void place(const LevelSpec& spec);
+    // Clear to the background colour.
+    void clear();
+    // One cell: its filled square and a one-unit bevel along its four sides.
+    void drawCell(int col, int row, int cellSize, const CellColors& colors);
+
+    // The retained image, in device pixels.
+    const QImage& image() const { return m_image; }
+    // The device pixel at which board unit u begins, along either axis.
+    int deviceEdge(double units) const;
+    QColor background() const;
+
+Q_SIGNALS:
+    void pressed(float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void fillUnits(QPainter& painter, double x0, double y0, double x1, double y1, Rgb color);
+    void resetImage();
+
+    double m_sizePixels;  // side of the surface in logical pixels, fractional
+    double m_scaleUnits;  // board units across the surface
+    QImage m_image;       // device pixels, device pixel ratio 1
+};
+
+} // namespace kubaro::ui

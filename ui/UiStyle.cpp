@@ -1,0 +1,58 @@
+#include "UiStyle.h"
+
+#include <cmath>
+
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+namespace kubaro::ui {
+
+int TwipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    // Round both corners, so that neighbouring controls keep their spacing.
+    const int x0 = TwipsToPixels(left);
+    const int y0 = TwipsToPixels(top);
+    return {x0, y0, TwipsToPixels(left + width) - x0, TwipsToPixels(top + height) - y0};
+}
+
+namespace {
+
+QFont SansFont(int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+QFont WindowFont(bool bold)
+{
+    return SansFont(11, bold); // 8.25 pt at 96 dpi
+}
+
+QFont CreditFont()
+{
+    return SansFont(9, false); // 6.75 pt at 96 dpi
+}
+
+} // namespace kubaro::ui
+
+void kubaro::ui::CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}

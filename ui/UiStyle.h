@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+// Window layouts are given in twips, 1/1440 inch: 15 twips to a pixel at
+// 96 dpi. They become logical pixels here, so that Qt's high-DPI scaling keeps
+// the proportions on any screen.
+namespace kubaro::ui {
+
+inline constexpr double kTwipsPerPixel = 15.0;
+
+int TwipsToPixels(int twips);
+QRect TwipsRect(int left, int top, int width, int height);
+
+// Verdana 8.25 pt where the machine has it, otherwise the nearest sans font
+// with Cyrillic letters.
+QFont WindowFont(bool bold = false);
+// The small credit line of the main window.
+QFont CreditFont();
+
+// Move a top-level window to the middle of the screen it is on.
+void CentreOnScreen(QWidget& window);
+
+} // namespace kubaro::ui

@@ -1,0 +1,90 @@
+#include "frmNewG.h"
+
+#include <array>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Artwork.h"
+#include "UiStyle.h"
+
+namespace kubaro::ui {
+
+QString QuestionText(DialogMode mode)
+{
+    static const std::array<const char*, 6> questions{
+        "Вы действительно желаете начать новую игру?",
+        "Игра закончена. Желаете сыграть еще раз?",
+        "Игра еще не закончилась. Вы действительно желаете выйти?",
+        "Вы действительно желаете выйти?",
+        "Игра еще не закончилась. Вы действительно желаете загрузить игру?",
+        "Нет сохраненных игр. Желаете начать новую игру?",
+    };
+    return QString::fromUtf8(questions.at(static_cast<std::size_t>(mode)));
+}
+
+frmNewG::frmNewG(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmNewG"));
+    setWindowTitle(QStringLiteral("Игра \"Kubaro\"..."));
+    setWindowIcon(AppIcon());
+    setFont(WindowFont());
+    setFixedSize(TwipsRect(0, 0, 5295, 1095).size());
+
+    auto* fraAsk = new QFrame(this);
+    fraAsk->setGeometry(TwipsRect(0, 0, 5295, 1095));
+
+    auto* imgAsk = new PictureWidget(PaintQuestionPicture, fraAsk);
+    imgAsk->setGeometry(TwipsRect(120, 120, 750, 750));
+
+    lblAsk = new QLabel(QuestionText(modPano::dlgMode), fraAsk);
+    lblAsk->setObjectName(QStringLiteral("lblAsk"));
+    lblAsk->setGeometry(TwipsRect(960, 240, 4095, 495));
+    lblAsk->setAlignment(Qt::AlignCenter);
+    lblAsk->setWordWrap(true);
+    lblAsk->setFont(WindowFont(true));
+
+    cmdYes = new QPushButton(QStringLiteral("Да"), fraAsk);
+    cmdYes->setObjectName(QStringLiteral("cmdYes"));
+    cmdYes->setGeometry(TwipsRect(1080, 720, 1215, 300));
+
+    cmdNo = new QPushButton(QStringLiteral("Нет"), this);
+    cmdNo->setObjectName(QStringLiteral("cmdNo"));
+    cmdNo->setGeometry(TwipsRect(3720, 720, 1215, 300));
+    cmdNo->raise();
+
+    // Neither button is fixed as the default: Enter presses whichever has
+    // the focus, which is "Да" when the window opens.
+    setTabOrder(cmdYes, cmdNo);
+    cmdYes->setFocus();
+
+    connect(cmdYes, &QPushButton::clicked, this, &frmNewG::cmdYes_Click);
+    connect(cmdNo, &QPushButton::clicked, this, &frmNewG::cmdNo_Click);
+}
+
+void frmNewG::cmdYes_Click()
+{
+    modPano::dlgAnswer = true;
+    accept();
+}
+
+void frmNewG::cmdNo_Click()
+{
+    modPano::dlgAnswer = false;
+    reject();
+}
+
+bool AskConfirm(QWidget* owner, DialogMode mode)
+{
+    modPano::dlgMode = mode;
+    // A close without a button press must not act on an earlier "Да".
+    modPano::dlgAnswer = false;
+    frmNewG dialog(owner);
+    CentreOnScreen(dialog);
+    dialog.exec();
+    return modPano::dlgAnswer;
+}
+
+} // namespace kubaro::ui

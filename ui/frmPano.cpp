@@ -1,0 +1,383 @@
+#include "frmPano.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSessionManager>
+
+#include "Artwork.h"
+#include "BoardSurface.h"
+#include "HelpLauncher.h"
+#include "Settings.h"
+#include "UiStyle.h"
+#include "frmNewG.h"
+
+namespace kubaro::ui {
+
+namespace {
+
+// Client area of the main window, in twips.
+constexpr int kClientWidth = 7815;
+constexpr int kClientHeight = 5805;
+
+// Colours of the panel's figures.
+const QColor kScoreColor(0, 128, 0);
+const QColor kJumpsColor(192, 0, 0);
+const QColor kTitleColor(0, 0, 128); // the classic colour of an active title bar
+const QColor kCreditColor(130, 130, 130);
+
+} // namespace
+
+frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
+    : m_store(store)
+    , m_game(*this, std::move(secondOfMinute))
+{
+    setObjectName(QStringLiteral("frmPano"));
+    setWindowTitle(QStringLiteral("Игра \"Kubaro\""));
+    setWindowIcon(AppIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(WindowFont());
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(TwipsRect(0, 0, kClientWidth, kClientHeight).size());
+    setCentralWidget(client);
+    createBoard(client);
+    createPanel(client);
+    createMenus();
+    createTimers();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+#ifndef QT_NO_SESSIONMANAGER
+    // A desktop session that wants the program to end gets the same question
+    // as a close of the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            const bool quit = Form_QueryUnload();
+            manager.release();
+            if (!quit)
+                manager.cancel();
+        }
+    });
+#endif
+
+    // Form_Load
+    LoadSettings();
+    picPano->setFocus();
+}
+
+void frmPano::createBoard(QWidget* client)
+{
+    picPano = new BoardSurface(client);
+    picPano->setObjectName(QStringLiteral("picPano"));
+    connect(picPano, &BoardSurface::pressed, this, [this](float x, float y) { m_game.picPano_MouseDown(x, y); });
+}
+
+QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, bool value)
+{
+    auto* label = new QLabel(text, panel);
+    label->setGeometry(TwipsRect(45, top, 1905, 255));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(WindowFont(value));
+    return label;
+}
+
+void frmPano::createPanel(QWidget* client)
+{
+    auto* fraPanoGL = new QFrame(client);
+    fraPanoGL->setObjectName(QStringLiteral("fraPanoGL"));
+    fraPanoGL->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    fraPanoGL->setGeometry(TwipsRect(5820, -40, 1980, 5828));
+
+    const auto figure = [this, fraPanoGL](const char* name, const char* caption, int top, const QColor& color,
+                                          const QString& initial) {
+        addPanelLabel(fraPanoGL, QString::fromUtf8(caption), top, false);
+        QLabel* value = addPanelLabel(fraPanoGL, initial, top + 240, true);
+        value->setObjectName(QString::fromLatin1(name));
+        QPalette colors = value->palette();
+        colors.setColor(QPalette::WindowText, color);
+        value->setPalette(colors);
+        return value;
+    };
+    const QColor highlight = palette().color(QPalette::Highlight);
+    lblSqr = figure("lblSqr", "Кубиков осталось:", 120, highlight, QStringLiteral("0"));
+    lblSum = figure("lblSum", "Счёт:", 600, kScoreColor, QStringLiteral("0"));
+    lblHod = figure("lblHod", "Ход:", 1080, kTitleColor, QStringLiteral("0"));
+    lblVar = figure("lblVar", "Вариантов:", 1560, kJumpsColor, QStringLiteral("0"));
+    lblTime = figure("lblTime", "Время:", 2040, kTitleColor, QStringLiteral("00:00"));
+
+    // linBr_02 and linBr_01: an etched separator.
+    auto* separator = new QFrame(fraPanoGL);
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setGeometry(TwipsRect(15, 3810, 1940, 30));
+
+    const auto button = [this, fraPanoGL](const char* name, const char* caption, int top) {
+        auto* push = new QPushButton(QString::fromUtf8(caption), fraPanoGL);
+        push->setObjectName(QString::fromLatin1(name));
+        push->setGeometry(TwipsRect(140, top, 1695, 300));
+        push->setFocusPolicy(Qt::TabFocus);
+        return push;
+    };
+    cmdGameN = button("cmdGameN", "Новая игра", 4560);
+    cmdGameS = button("cmdGameS", "Сохранить игру", 4920);
+    cmdGameL = button("cmdGameL", "Загрузить игру", 5280);
+    connect(cmdGameN, &QPushButton::clicked, this, &frmPano::cmdGameN_Click);
+    connect(cmdGameS, &QPushButton::clicked, this, &frmPano::cmdGameS_Click);
+    connect(cmdGameL, &QPushButton::clicked, this, &frmPano::cmdGameL_Click);
+
+    lblMain = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), fraPanoGL);
+    lblMain->setObjectName(QStringLiteral("lblMain"));
+    lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
+    lblMain->setAlignment(Qt::AlignCenter);
+    lblMain->setFont(CreditFont());
+    QPalette grey = lblMain->palette();
+    grey.setColor(QPalette::WindowText, kCreditColor);
+    lblMain->setPalette(grey);
+
+    setTabOrder(picPano, cmdGameN);
+    setTabOrder(cmdGameN, cmdGameS);
+    setTabOrder(cmdGameS, cmdGameL);
+}
+
+void frmPano::createMenus()
+{
+    const auto item = [this](QMenu* menu, const char* name, const char* caption, void (frmPano::*handler)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    QMenu* mnuGameS = menuBar()->addMenu(QStringLiteral("&Игра"));
+    mnuNewG = item(mnuGameS, "mnuNewG", "Новая игра", &frmPano::mnuNewG_Click);
+    mnuNewG->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuGameS->addSeparator();
+    mnuSaveG = item(mnuGameS, "mnuSaveG", "Сохранить игру", &frmPano::mnuSaveG_Click);
+    mnuLoadG = item(mnuGameS, "mnuLoadG", "Загрузить игру", &frmPano::mnuLoadG_Click);
+    mnuGameS->addSeparator();
+    mnuExit = item(mnuGameS, "mnuExit", "Выход", &frmPano::mnuExit_Click);
+
+    QMenu* mnuSets = menuBar()->addMenu(QStringLiteral("&Настройки"));
+    QMenu* mnuUrov = mnuSets->addMenu(QStringLiteral("&Уровень"));
+    QMenu* mnuCol = mnuSets->addMenu(QStringLiteral("&Цвет кубиков"));
+
+    // Exactly one item of each submenu carries the check mark.
+    const auto group = [this, &item](QMenu* menu, auto& items, std::initializer_list<std::pair<const char*, const char*>> names,
+                              bool level, int checked) {
+        auto* exclusive = new QActionGroup(this);
+        int value = 0;
+        for (const auto& [name, caption] : names) {
+            QAction* action = item(menu, name, caption, nullptr);
+            action->setCheckable(true);
+            action->setChecked(value == checked);
+            exclusive->addAction(action);
+            connect(action, &QAction::triggered, this,
+                    [this, action, level, value] { chooseSetting(action, level, value); });
+            items[static_cast<std::size_t>(value)] = action;
+            ++value;
+        }
+    };
+    group(mnuUrov, m_levelItems,
+          {{"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}}, true, 0);
+    group(mnuCol, m_colorItems,
+          {{"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}},
+          false, kDefaultColorScheme);
+    mnuUrovN = m_levelItems[0];
+    mnuUrovL = m_levelItems[1];
+    mnuUrovP = m_levelItems[2];
+    mnuColBl = m_colorItems[0];
+    mnuColFl = m_colorItems[1];
+    mnuColOr = m_colorItems[2];
+    mnuColKr = m_colorItems[3];
+
+    QMenu* mnuHelpS = menuBar()->addMenu(QStringLiteral("?"));
+    mnuRecords = item(mnuHelpS, "mnuRecords", "&Рекорды", &frmPano::mnuRecords_Click);
+    mnuHelpS->addSeparator();
+    mnuHelp = item(mnuHelpS, "mnuHelp", "Помощь", &frmPano::mnuHelp_Click);
+}
+
+void frmPano::createTimers()
+{
+    connect(&tmrClock, &QTimer::timeout, this, [this] { m_game.tmrClock_Timer(); });
+    connect(&tmrSelSqr, &QTimer::timeout, this, [this] { m_game.tmrSelSqr_Timer(); });
+    connect(&tmrEndG, &QTimer::timeout, this, &frmPano::tmrEndG_Timer);
+}
+
+void frmPano::LoadSettings()
+{
+    modPano::appDir = modPano::AppDirFrom(QCoreApplication::applicationDirPath());
+    const std::string level = LoadSetting(m_store, Setting::Level);
+    const std::string color = LoadSetting(m_store, Setting::Color);
+    m_game.ApplySettings(level, color);
+}
+
+void frmPano::StopGame()
+{
+    m_game.StopGame();
+}
+
+void frmPano::cmdGameN_Click()
+{
+    picPano->setFocus();
+    mnuNewG_Click();
+}
+
+void frmPano::mnuNewG_Click()
+{
+    if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
+        return;
+    LoadSettings();
+    m_game.StartGame();
+}
+
+void frmPano::cmdGameS_Click()
+{
+    picPano->setFocus();
+    mnuSaveG_Click();
+}
+
+void frmPano::mnuSaveG_Click()
+{
+    if (state().inGame)
+        SaveGame();
+}
+
+void frmPano::cmdGameL_Click()
+{
+    picPano->setFocus();
+    mnuLoadG_Click();
+}
+
+void frmPano::mnuLoadG_Click()
+{
+    if (state().inGame && !AskConfirm(this, DialogMode::LoadInGame))
+        return;
+    LoadGame();
+}
+
+void frmPano::chooseSetting(QAction* item, bool level, int value)
+{
+    item->setChecked(true);
+    SaveSetting(m_store, level ? Setting::Level : Setting::Color, std::to_string(value));
+    if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
+        return; // the game goes on as it started; the new choice waits for the next one
+    LoadSettings();
+    m_game.StartGame();
+}
+
+void frmPano::mnuRecords_Click()
+{
+}
+
+void frmPano::mnuHelp_Click()
+{
+    OpenHelp(modPano::appDir);
+}
+
+void frmPano::mnuExit_Click()
+{
+    close();
+}
+
+bool frmPano::Form_QueryUnload()
+{
+    return AskConfirm(this, state().inGame ? DialogMode::ExitInGame : DialogMode::Exit);
+}
+
+void frmPano::closeEvent(QCloseEvent* event)
+{
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_Unload();
+}
+
+void frmPano::Form_Unload()
+{
+    // Nothing is saved: a game in progress is lost unless it was saved.
+    QCoreApplication::quit();
+}
+
+void frmPano::tmrEndG_Timer()
+{
+    // Once per finished game: stop before any window opens.
+    tmrEndG.stop();
+    if (AskConfirm(this, DialogMode::PlayAgain)) {
+        LoadSettings();
+        m_game.StartGame();
+    } else {
+        StopGame();
+    }
+}
+
+void frmPano::SaveGame()
+{
+}
+
+void frmPano::LoadGame()
+{
+}
+
+void frmPano::setCaption(Caption caption, const std::string& text)
+{
+    QLabel* label = nullptr;
+    switch (caption) {
+    case Caption::Sqr: label = lblSqr; break;
+    case Caption::Sum: label = lblSum; break;
+    case Caption::Hod: label = lblHod; break;
+    case Caption::Var: label = lblVar; break;
+    case Caption::Time: label = lblTime; break;
+    }
+    label->setText(QString::fromStdString(text));
+}
+
+void frmPano::setTimer(Timer timer, int periodMs)
+{
+    QTimer* t = timer == Timer::Clock ? &tmrClock : timer == Timer::SelSqr ? &tmrSelSqr : &tmrEndG;
+    if (periodMs > 0)
+        t->start(periodMs);
+    else
+        t->stop();
+}
+
+void frmPano::drawCell(int col, int row, Look look)
+{
+    picPano->drawCell(col, row, state().cellSize, ColorsOf(look, state().palette));
+}
+
+void frmPano::placeBoard(const LevelSpec& spec)
+{
+    picPano->place(spec);
+}
+
+void frmPano::clearBoard()
+{
+    picPano->clear();
+}
+
+void frmPano::checkLevel(int level)
+{
+    m_levelItems.at(static_cast<std::size_t>(level))->setChecked(true);
+}
+
+void frmPano::checkColor(ColorScheme scheme)
+{
+    m_colorItems.at(static_cast<std::size_t>(scheme))->setChecked(true);
+}
+
+void frmPano::setSaveEnabled(bool enabled)
+{
+    cmdGameS->setEnabled(enabled);
+    mnuSaveG->setEnabled(enabled);
+}
+
+} // namespace kubaro::ui

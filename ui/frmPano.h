@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "Game.h"
+#include "GameView.h"
+#include "SettingsStore.h"
+#include "modPano.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace kubaro::ui {
+
+class BoardSurface;
+
+// The main window: the board surface, the side panel with the game's figures
+// and three command buttons, the menus, and the game flow.
+class frmPano : public QMainWindow, private GameView {
+    Q_OBJECT
+
+public:
+    explicit frmPano(SettingsStore& store, SecondOfMinute secondOfMinute = LocalSecondOfMinute);
+
+    const GameState& state() const { return m_game.state(); }
+
+    // Read the settings and leave the window ready for a game start, idle.
+    void LoadSettings();
+    // Clear the board and leave the window idle.
+    void StopGame();
+
+    // Controls, named as the window is designed; tests reach them here.
+    BoardSurface* picPano = nullptr;
+    QLabel* lblSqr = nullptr;
+    QLabel* lblSum = nullptr;
+    QLabel* lblHod = nullptr;
+    QLabel* lblVar = nullptr;
+    QLabel* lblTime = nullptr;
+    QLabel* lblMain = nullptr;
+    QPushButton* cmdGameN = nullptr;
+    QPushButton* cmdGameS = nullptr;
+    QPushButton* cmdGameL = nullptr;
+    QAction* mnuNewG = nullptr;
+    QAction* mnuSaveG = nullptr;
+    QAction* mnuLoadG = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuUrovN = nullptr;
+    QAction* mnuUrovL = nullptr;
+    QAction* mnuUrovP = nullptr;
+    QAction* mnuColBl = nullptr;
+    QAction* mnuColFl = nullptr;
+    QAction* mnuColOr = nullptr;
+    QAction* mnuColKr = nullptr;
+    QAction* mnuRecords = nullptr;
+    QAction* mnuHelp = nullptr;
+    QTimer tmrClock;
+    QTimer tmrSelSqr;
+    QTimer tmrEndG;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createBoard(QWidget* client);
+    void createPanel(QWidget* client);
+    void createMenus();
+    void createTimers();
+    QLabel* addPanelLabel(QWidget* panel, const QString& text, int top, bool value);
+
+    void cmdGameN_Click();
+    void cmdGameS_Click();
+    void cmdGameL_Click();
+    void mnuNewG_Click();
+    void mnuSaveG_Click();
+    void mnuLoadG_Click();
+    void mnuRecords_Click();
+    void mnuHelp_Click();
+    void mnuExit_Click();
+    // The level and colour items: check the item, store the setting, then
+    // start a game (asking first when one is in progress).
+    void chooseSetting(QAction* item, bool level, int value);
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void tmrEndG_Timer();
+
+    void SaveGame();
+    void LoadGame();
+
+    // GameView
+    void setCaption(Caption caption, const std::string& text) override;
+    void setTimer(Timer timer, int periodMs) override;
+    void drawCell(int col, int row, Look look) override;
+    void placeBoard(const LevelSpec& spec) override;
+    void clearBoard() override;
+    void checkLevel(int level) override;
+    void checkColor(ColorScheme scheme) override;
+    void setSaveEnabled(bool enabled) override;
+
+    SettingsStore& m_store;
+    Game m_game;
+    std::array<QAction*, kLevelCount> m_levelItems{};
+    std::array<QAction*, kColorSchemeCount> m_colorItems{};
+    bool m_closing = false;
+};
+
+} // namespace kubaro::ui

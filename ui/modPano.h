@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+// The program-wide variables that the windows share.
+namespace kubaro::ui {
+
+// The six questions of the confirmation dialog.
+enum class DialogMode : std::uint8_t {
+    NewGame = 0,    // a new game, a level or a colour while a game runs
+    PlayAgain = 1,  // after a finished game
+    ExitInGame = 2, // closing the window while a game runs
+    Exit = 3,       // closing the window while idle
+    LoadInGame = 4, // restoring the saved game while a game runs
+    NoSave = 5,     // a restore found no saved game
+};
+
+namespace modPano {
+
+// The program's folder, with one trailing separator.
+inline QString appDir;
+// The question being asked, and the answer to the last one ("Да" is true).
+inline DialogMode dlgMode = DialogMode::NewGame;
+inline bool dlgAnswer = false;
+// The name typed in the name entry.
+inline QString playerName;
+
+// folder with exactly one trailing "/" ("/" stays "/").
+QString AppDirFrom(const QString& folder);
+
+} // namespace modPano
+} // namespace kubaro::ui

@@ -1,5 +1,6 @@
 #include "BoardSurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QMouseEvent>
@@ -38,7 +39,8 @@ void BoardSurface::place(const LevelSpec& spec)
 {
     const int left = static_cast<int>(std::lround(spec.surfaceLeft));
     const int top = static_cast<int>(std::lround(spec.surfaceTop));
-    const int right = static_cast<int>(std::lround(spec.surfaceLeft + spec.surfaceSize));
+    // Round the far side up, so that the strip past the grid stays visible.
+    const int right = static_cast<int>(std::ceil(spec.surfaceLeft + spec.surfaceSize));
     setGeometry(left, top, right - left, right - left);
     m_sizePixels = spec.surfaceSize;
     m_scaleUnits = spec.scale;
@@ -64,36 +66,38 @@ int BoardSurface::deviceEdge(double units) const
     return static_cast<int>(std::lround(units * m_sizePixels / m_scaleUnits * devicePixelRatioF()));
 }
 
-void BoardSurface::fillUnits(QPainter& painter, double x0, double y0, double x1, double y1, Rgb color)
+QRect BoardSurface::deviceCell(int col, int row, int cellSize) const
 {
-    // Both corners land on whole device pixels, so neighbouring cells meet
-    // without a gap or an overlap at any scale.
-    const int left = deviceEdge(x0);
-    const int top = deviceEdge(y0);
-    painter.fillRect(left, top, deviceEdge(x1) - left, deviceEdge(y1) - top, QColor(color.red, color.green, color.blue));
+    // The corners land on whole device pixels, and neighbouring cells share
+    // them, so cells meet without a gap or an overlap at any scale.
+    const int left = deviceEdge(col * cellSize);
+    const int top = deviceEdge(row * cellSize);
+    return QRect(QPoint(left, top), QPoint(deviceEdge((col + 1) * cellSize) - 1, deviceEdge((row + 1) * cellSize) - 1));
+}
+
+int BoardSurface::bevelWidth() const
+{
+    return std::max(1, static_cast<int>(std::lround(m_sizePixels / m_scaleUnits * devicePixelRatioF())));
 }
 
 void BoardSurface::drawCell(int col, int row, int cellSize, const CellColors& colors)
 {
-    // The cell spans x0 ... x1 and y0 ... y1 in board units, both ends
-    // included; here a unit is the band from u to u + 1.
-    const double x0 = col * cellSize;
-    const double y0 = row * cellSize;
-    const double x1 = x0 + cellSize - 1;
-    const double y1 = y0 + cellSize - 1;
+    // The cell's square is filled, then its four edges are drawn over it:
+    // top, left, bottom, right, each one board unit wide.
+    const QRect cell = deviceCell(col, row, cellSize);
+    const int bevel = std::min(bevelWidth(), cell.width() / 2);
+    const auto color = [](Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); };
 
     QPainter painter(&m_image);
-    fillUnits(painter, x0, y0, x1 + 1, y1 + 1, colors.fill);
-    fillUnits(painter, x0, y0, x1 + 1, y0 + 1, colors.topLeft);     // top edge
-    fillUnits(painter, x0, y0, x0 + 1, y1 + 1, colors.topLeft);     // left edge
-    fillUnits(painter, x0, y1, x1 + 1, y1 + 1, colors.bottomRight); // bottom edge
-    fillUnits(painter, x1, y0, x1 + 1, y1 + 1, colors.bottomRight); // right edge
+    painter.fillRect(cell, color(colors.fill));
+    painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), bevel), color(colors.topLeft));
+    painter.fillRect(QRect(cell.left(), cell.top(), bevel, cell.height()), color(colors.topLeft));
+    painter.fillRect(QRect(cell.left(), cell.bottom() - bevel + 1, cell.width(), bevel), color(colors.bottomRight));
+    painter.fillRect(QRect(cell.right() - bevel + 1, cell.top(), bevel, cell.height()), color(colors.bottomRight));
     painter.end();
 
     const qreal dpr = devicePixelRatioF();
-    const QRectF logical(deviceEdge(x0) / dpr, deviceEdge(y0) / dpr, (deviceEdge(x1 + 1) - deviceEdge(x0)) / dpr,
-                         (deviceEdge(y1 + 1) - deviceEdge(y0)) / dpr);
-    update(logical.toAlignedRect());
+    update(QRectF(cell.x() / dpr, cell.y() / dpr, cell.width() / dpr, cell.height() / dpr).toAlignedRect());
 }
 
 void BoardSurface::paintEvent(QPaintEvent* event)

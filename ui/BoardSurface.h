@@ -27,8 +27,10 @@ public:
 
     // The retained image, in device pixels.
     const QImage& image() const { return m_image; }
-    // The device pixel at which board unit u begins, along either axis.
-    int deviceEdge(double units) const;
+    // Where a cell lies in the image, in device pixels.
+    QRect deviceCell(int col, int row, int cellSize) const;
+    // The width of a cell's bevel in device pixels: one board unit, rounded.
+    int bevelWidth() const;
     QColor background() const;
 
 Q_SIGNALS:
@@ -39,7 +41,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void fillUnits(QPainter& painter, double x0, double y0, double x1, double y1, Rgb color);
+    // The device pixel at which board unit u begins, along either axis.
+    int deviceEdge(double units) const;
     void resetImage();
 
     double m_sizePixels;  // side of the surface in logical pixels, fractional

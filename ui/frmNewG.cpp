@@ -42,7 +42,7 @@ frmNewG::frmNewG(QWidget* owner)
     lblAsk = new QLabel(QuestionText(modPano::dlgMode), fraAsk);
     lblAsk->setObjectName(QStringLiteral("lblAsk"));
     lblAsk->setGeometry(TwipsRect(960, 240, 4095, 495));
-    lblAsk->setAlignment(Qt::AlignCenter);
+    lblAsk->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblAsk->setWordWrap(true);
     lblAsk->setFont(WindowFont(true));
 

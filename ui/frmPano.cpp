@@ -83,7 +83,7 @@ QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, boo
 {
     auto* label = new QLabel(text, panel);
     label->setGeometry(TwipsRect(45, top, 1905, 255));
-    label->setAlignment(Qt::AlignCenter);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(WindowFont(value));
     return label;
 }
@@ -134,7 +134,7 @@ void frmPano::createPanel(QWidget* client)
     lblMain = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), fraPanoGL);
     lblMain->setObjectName(QStringLiteral("lblMain"));
     lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
-    lblMain->setAlignment(Qt::AlignCenter);
+    lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMain->setFont(CreditFont());
     QPalette grey = lblMain->palette();
     grey.setColor(QPalette::WindowText, kCreditColor);

@@ -1,0 +1,279 @@
+#include <memory>
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BoardSurface.h"
+#include "DialogAnswerer.h"
+#include "Settings.h"
+#include "StoreLayout.h"
+#include "frmNewG.h"
+#include "frmPano.h"
+
+using namespace kubaro;
+using namespace kubaro::ui;
+using kubaro::test::DialogAnswerer;
+
+namespace {
+
+QColor ToColor(Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+} // namespace
+
+class PanoTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<frmPano> m_window;
+    int m_second = 0;
+
+    frmPano& openWindow()
+    {
+        m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
+        m_window->show();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            qFatal("the main window never became active");
+        return *m_window;
+    }
+    std::string stored(std::string_view value) const
+    {
+        return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, value);
+    }
+    QRect cellRect(int col, int row) const
+    {
+        return m_window->picPano->deviceCell(col, row, m_window->state().cellSize);
+    }
+    QColor pixel(QPoint at) const { return m_window->picPano->image().pixelColor(at); }
+    QColor fillOf(int col, int row) const { return pixel(cellRect(col, row).center()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        // Any warning from Qt fails the test, but for one that only the
+        // offscreen platform gives for fixed-size windows.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
+        modPano::dlgAnswer = false;
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            m_window->hide();
+        m_window.reset();
+    }
+
+    void firstRunOpensIdleAndWritesTheDefaults()
+    {
+        frmPano& w = openWindow();
+        QVERIFY(!w.state().inGame);
+        QVERIFY(w.mnuUrovN->isChecked());
+        QVERIFY(w.mnuColFl->isChecked());
+        QVERIFY(!w.cmdGameS->isEnabled());
+        QVERIFY(!w.mnuSaveG->isEnabled());
+        QCOMPARE(stored("Level"), std::string("0"));
+        QCOMPARE(stored("Color"), std::string("1"));
+        QCOMPARE(w.state().levelSetting, std::string());
+        QCOMPARE(w.picPano->image().pixelColor(10, 10), w.picPano->background());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Игра \"Kubaro\""));
+
+        // F2 starts the first game: beginner board, violet cubes.
+        QTest::keyClick(&w, Qt::Key_F2);
+        QVERIFY(w.state().inGame);
+        QCOMPARE(w.state().lastRow, 6);
+        QCOMPARE(fillOf(3, 0), ToColor(MakePalette(1)[Palette::CubeFill]));
+        QVERIFY(w.cmdGameS->isEnabled());
+    }
+
+    void newGameOfEachLevel_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("cubes");
+        QTest::addColumn<QString>("score");
+        QTest::newRow("beginner") << "0" << "32" << "0";
+        QTest::newRow("amateur") << "1" << "132" << "50";
+        QTest::newRow("professional") << "2" << "376" << "100";
+    }
+    void newGameOfEachLevel()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, cubes);
+        QFETCH(QString, score);
+        SaveSetting(*m_store, Setting::Level, level.toStdString());
+        frmPano& w = openWindow();
+        w.cmdGameN->setFocus();
+        QTest::mouseClick(w.cmdGameN, Qt::LeftButton);
+        QVERIFY(w.picPano->hasFocus());
+        QCOMPARE(w.lblSqr->text(), cubes);
+        QCOMPARE(w.lblSum->text(), score);
+        QCOMPARE(w.lblHod->text(), QStringLiteral("0"));
+        QCOMPARE(w.lblVar->text(), QStringLiteral("4"));
+        QCOMPARE(w.lblTime->text(), QStringLiteral("00:00"));
+        QVERIFY(w.tmrClock.isActive());
+        QCOMPARE(w.tmrClock.interval(), 100);
+        QVERIFY(w.cmdGameS->isEnabled());
+    }
+
+    void levelChosenWhileIdleStartsAtOnce()
+    {
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(false);
+        w.mnuUrovP->trigger();
+        QVERIFY(answerer.asked.isEmpty());
+        QVERIFY(w.state().inGame);
+        QCOMPARE(w.state().lastRow, 20);
+        QCOMPARE(w.lblSqr->text(), QStringLiteral("376"));
+        QVERIFY(w.mnuUrovP->isChecked());
+        QCOMPARE(stored("Level"), std::string("2"));
+    }
+
+    void declinedColourChangeKeepsTheGameAndItsColours()
+    {
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        const QColor violet = ToColor(MakePalette(1)[Palette::CubeFill]);
+        QCOMPARE(fillOf(3, 0), violet);
+
+        DialogAnswerer answerer(false);
+        w.mnuColOr->trigger();
+        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
+        QVERIFY(w.state().inGame);
+        QVERIFY(w.mnuColOr->isChecked());
+        QVERIFY(!w.mnuColFl->isChecked());
+        QCOMPARE(stored("Color"), std::string("2"));
+        QCOMPARE(fillOf(3, 0), violet);
+
+        answerer.answer(true);
+        w.mnuNewG->trigger();
+        QCOMPARE(fillOf(3, 0), ToColor(MakePalette(2)[Palette::CubeFill]));
+    }
+
+    void declinedNewGameLeavesTheClockCounting()
+    {
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        QTest::mouseClick(w.picPano, Qt::RightButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27)); // any button picks
+        QVERIFY(w.state().selActive);
+
+        DialogAnswerer answerer(false);
+        answerer.beforeAnswer = [this, &w](QWidget*) {
+            m_second = 30;
+            QTRY_COMPARE(w.lblTime->text(), QStringLiteral("0:00:01"));
+        };
+        w.cmdGameN->click();
+        QCOMPARE(answerer.asked.size(), 1);
+        QVERIFY(w.state().inGame);
+        QVERIFY(w.state().selActive);
+        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+    }
+
+    void closeAsksWhatTheStateCallsFor()
+    {
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(false);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        w.mnuNewG->trigger();
+        w.mnuExit->trigger();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.state().inGame);
+        QCOMPARE(answerer.asked,
+                 (QStringList{QuestionText(DialogMode::Exit), QuestionText(DialogMode::ExitInGame)}));
+        answerer.answer(true);
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+    }
+
+    void cellsAreDrawnInTheirLooks()
+    {
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        const Palette p = MakePalette(1);
+        struct Probe {
+            int col, row;
+            Look look;
+        };
+        for (const Probe probe : {Probe{0, 0, Look::Void}, Probe{3, 0, Look::Cube}, Probe{3, 3, Look::Empty}}) {
+            const CellColors colors = ColorsOf(probe.look, p);
+            const QRect r = cellRect(probe.col, probe.row);
+            const QPoint mid = r.center();
+            QCOMPARE(pixel(mid), ToColor(colors.fill));
+            QCOMPARE(pixel({mid.x(), r.top()}), ToColor(colors.topLeft));
+            QCOMPARE(pixel({r.left(), mid.y()}), ToColor(colors.topLeft));
+            QCOMPARE(pixel({mid.x(), r.bottom()}), ToColor(colors.bottomRight));
+            QCOMPARE(pixel({r.right(), mid.y()}), ToColor(colors.bottomRight));
+            // The bevel is one unit wide: the next pixel in is the fill.
+            const int bevel = m_window->picPano->bevelWidth();
+            QCOMPARE(pixel({mid.x(), r.top() + bevel}), ToColor(colors.fill));
+            QCOMPARE(pixel({r.right() - bevel, mid.y()}), ToColor(colors.fill));
+        }
+        // The centre cell spans board units 162 ... 215 in both directions.
+        const QRect centre = cellRect(3, 3);
+        QCOMPARE(centre.left(), cellRect(2, 3).right() + 1);
+        const double devicePerUnit = 382.533 / 379 * w.picPano->devicePixelRatioF();
+        QCOMPARE(centre.left(), qRound(162 * devicePerUnit));
+        QCOMPARE(centre.right() + 1, qRound(216 * devicePerUnit));
+        // Past the grid the surface keeps its background.
+        const QImage& image = w.picPano->image();
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), w.picPano->background());
+    }
+
+    void pickedCubeIsLitAndNoLitCellIsLeftAfterAJump()
+    {
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        const Palette p = MakePalette(1);
+        QTest::mouseClick(w.picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27));
+        QCOMPARE(fillOf(3, 1), ToColor(p[Palette::LitFill]));
+        QVERIFY(w.tmrSelSqr.isActive());
+        QCOMPARE(w.tmrSelSqr.interval(), 600);
+        QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), ToColor(p[Palette::CubeFill]), 1500);
+
+        QTest::mouseClick(w.picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 3 * 54 + 27));
+        QCOMPARE(w.lblHod->text(), QStringLiteral("1"));
+        QVERIFY(!w.tmrSelSqr.isActive());
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 7; ++c)
+                QVERIFY(fillOf(c, r) != ToColor(p[Palette::LitFill]));
+        QCOMPARE(fillOf(3, 1), ToColor(p[Palette::EmptyFill]));
+        QCOMPARE(fillOf(3, 3), ToColor(p[Palette::CubeFill]));
+    }
+
+    void dialogShowsEachQuestionWithTheFocusOnYes()
+    {
+        for (int mode = 0; mode <= 5; ++mode) {
+            modPano::dlgMode = static_cast<DialogMode>(mode);
+            frmNewG dialog(nullptr);
+            dialog.show();
+            QCOMPARE(dialog.lblAsk->text(), QuestionText(static_cast<DialogMode>(mode)));
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            QCOMPARE(QApplication::focusWidget(), dialog.cmdYes);
+        }
+    }
+
+    void closingTheDialogAnswersNoEvenAfterAYes()
+    {
+        DialogAnswerer answerer(true);
+        QVERIFY(AskConfirm(nullptr, DialogMode::LoadInGame));
+        QVERIFY(modPano::dlgAnswer);
+        answerer.beforeAnswer = [](QWidget* dialog) { dialog->close(); };
+        QVERIFY(!AskConfirm(nullptr, DialogMode::NoSave));
+    }
+
+    void appDirEndsInOneSeparator()
+    {
+        QCOMPARE(modPano::AppDirFrom(QStringLiteral("/")), QStringLiteral("/"));
+        QCOMPARE(modPano::AppDirFrom(QStringLiteral("/opt/kubaro")), QStringLiteral("/opt/kubaro/"));
+    }
+};
+
+QTEST_MAIN(PanoTest)
+#include "pano_test.moc"

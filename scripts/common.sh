@@ -3,8 +3,13 @@
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-build_packages=(cmake g++ make qt6-base-dev)
-test_packages=(libgtest-dev libbenchmark-dev)
+# To build and play: the compiler, Qt, chmcmd for the help file, a font with
+# Cyrillic letters, and xdg-open to show the help.
+build_packages=(cmake g++ make qt6-base-dev fp-utils-3.2.2 fonts-dejavu-core xdg-utils)
+# To test as well: the test and benchmark libraries, libchm-bin to look into
+# the help file, and an X server with xdotool and ImageMagick for the
+# end-to-end tests.
+test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool imagemagick)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {

@@ -4,6 +4,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$root_dir/scripts/deps.sh" "${build_packages[@]}"
-echo "The game's window is not built yet: only the rules and the store exist so far."
-echo "Run scripts/test.sh to see them at work."
-exit 1
+
+build_dir="$root_dir/build-play"
+configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKUBARO_BUILD_TESTS=OFF
+exec "$build_dir/ui/kubaro"

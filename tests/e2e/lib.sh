@@ -1,0 +1,86 @@
+# Helpers for the end-to-end tests: a private X server, the real program, and
+# real X input through xdotool. Each test sources this file.
+set -euo pipefail
+
+kubaro=$1
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+store=$XDG_CONFIG_HOME/kubaro/kubaro.ini
+pids=()
+
+cleanup() {
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${E2E_KEEP:-/dev/null}" 2>/dev/null || true
+    exit 1
+}
+
+# A fresh X server on a free display.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$work/display")
+}
+
+# Start the program; sets app_pid, win, and the window's client geometry.
+start_kubaro() {
+    "$kubaro" >"$work/kubaro.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) || fail "no window"
+    read_geometry
+}
+
+read_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    # The client area under the menu bar is 387 logical pixels high.
+    menu_h=$((win_h - 387))
+}
+
+# Screen position of the middle of a cell at level 0 (54 board units a cell,
+# 379 units across 382.533 pixels, the surface 3 pixels in from the corner).
+cell_x() { echo $((win_x + 3 + ($1 * 54 + 27) * 382533 / 379000)); }
+cell_y() { echo $((win_y + menu_h + 3 + ($1 * 54 + 27) * 382533 / 379000)); }
+
+click_cell() {
+    xdotool mousemove "$(cell_x "$1")" "$(cell_y "$2")" click 1
+    sleep 0.2
+}
+
+# With no window manager, the window is given the focus by hand.
+key() {
+    xdotool mousemove $((win_x + win_w - 20)) $((win_y + win_h / 2))
+    xdotool windowfocus --sync "$win" key "$@"
+    sleep 0.3
+}
+
+shoot() { import -window root "$work/shot.png"; }
+
+# "r,g,b" of a screen pixel in the last shot.
+pixel() {
+    convert "$work/shot.png" -format '%[pixel:p{'"$1,$2"'}]' info: | sed 's/^srgb(//; s/)$//; s/ //g'
+}
+
+cell_colour() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
+
+expect_cell() {
+    local got
+    got=$(cell_colour "$1" "$2")
+    [ "$got" = "$3" ] || fail "cell $1,$2 is $got, expected $3"
+}
+
+stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }

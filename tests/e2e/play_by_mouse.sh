@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The real program on an empty store: F2 starts a beginner game in violet,
+# two clicks make a jump, and a second copy ends at once without a trace.
+source "$(dirname "$0")/lib.sh"
+start_x
+start_kubaro
+
+violet=128,128,255
+floor=221,222,206
+
+[ "$(stored Level)" = 0 ] || fail "Level not written at start-up"
+[ "$(stored Color)" = 1 ] || fail "Color not written at start-up"
+
+key F2
+shoot
+expect_cell 3 0 "$violet"
+expect_cell 3 3 "$floor"
+expect_cell 0 0 "$floor"
+
+click_cell 3 1
+click_cell 3 3
+shoot
+expect_cell 3 3 "$violet"
+expect_cell 3 2 "$floor"
+expect_cell 3 1 "$floor"
+
+# A second copy ends at once, quietly, and leaves the store alone.
+before=$(sha256sum "$store")
+timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end cleanly"
+[ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
+[ "$(sha256sum "$store")" = "$before" ] || fail "second copy changed the store"
+kill -0 "$app_pid" || fail "the first copy is gone"
+
+# A copy that crashed leaves no lock behind that keeps the next one out.
+kill -9 "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+start_kubaro
+[ -s "$work/kubaro.log" ] && fail "the program printed: $(cat "$work/kubaro.log")"
+echo "play by mouse: ok"

@@ -1,0 +1,222 @@
+#include "Records.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "NumberText.h"
+#include "SavedGame.h"
+#include "StoreLayout.h"
+
+namespace kubaro {
+
+namespace {
+
+std::string FirstCharacters(std::string_view text, int count)
+{
+    const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return unicode.size() <= count ? std::string(text) : unicode.left(count).toStdString();
+}
+
+} // namespace
+
+RecordRow DefaultRecordRow()
+{
+    return {"Нет", "нач.", 0, 0};
+}
+
+std::string RecordValueName(int index)
+{
+    return std::string(layout::kRecordValuePrefix) + FormatNumber(index);
+}
+
+std::vector<std::string> SplitRecordValue(std::string_view value)
+{
+    return SplitItems(value, kRecordItems);
+}
+
+RecordRow RowFromValue(std::string_view value)
+{
+    const std::vector<std::string> items = SplitRecordValue(value);
+    RecordRow row = DefaultRecordRow();
+    if (items.size() > 0)
+        row.name = FirstCharacters(items[0], kRecordNameLength);
+    if (items.size() > 1)
+        row.levelTag = FirstCharacters(items[1], kRecordNameLength);
+    if (items.size() > 2)
+        row.score = ReadWhole<std::int32_t>(items[2]);
+    if (items.size() > 3)
+        row.cubesLeft = ReadWhole<std::int16_t>(items[3]);
+    return row;
+}
+
+std::string RecordValue(const RecordRow& row)
+{
+    return row.name + "," + row.levelTag + "," + FormatNumber(row.score) + "," + FormatNumber(row.cubesLeft) + ";";
+}
+
+std::string RecordName(const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        return std::string(kNoNameText);
+    return typed.left(kRecordNameLength).toStdString();
+}
+
+int PlaceFor(const RecordTable& table, std::int32_t score)
+{
+    for (int place = 0; place < kRecordRows; ++place) {
+        if (score >= table[static_cast<std::size_t>(place)].score)
+            return place; // a tie goes ahead of the older row
+    }
+    return -1;
+}
+
+RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row)
+{
+    RecordTable result = table;
+    for (int i = kRecordRows - 1; i > place; --i)
+        result[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i - 1)];
+    result[static_cast<std::size_t>(place)] = row;
+    return result;
+}
+
+std::string RecordLine(const RecordRow& row)
+{
+    return "\"" + row.name + "\",\"" + row.levelTag + "\"," + FormatNumber(row.score) + ","
+           + FormatNumber(row.cubesLeft) + "\r\n";
+}
+
+bool ParseRecordLine(std::string_view line, RecordRow& row)
+{
+    // A name or tag never holds a comma, so a quoted field ends at the first
+    // quote that a comma follows: a quote inside a name comes through whole.
+    const auto quoted = [&line](std::string& field) {
+        if (line.empty() || line.front() != '"')
+            return false;
+        const std::size_t end = line.find("\",", 1);
+        if (end == std::string_view::npos)
+            return false;
+        field = std::string(line.substr(1, end - 1));
+        line.remove_prefix(end + 2);
+        return true;
+    };
+    RecordRow parsed;
+    if (!quoted(parsed.name) || !quoted(parsed.levelTag))
+        return false;
+    const std::size_t comma = line.find(',');
+    if (comma == std::string_view::npos)
+        return false;
+    parsed.score = ReadWhole<std::int32_t>(line.substr(0, comma));
+    parsed.cubesLeft = ReadWhole<std::int16_t>(line.substr(comma + 1));
+    row = std::move(parsed);
+    return true;
+}
+
+RecordsUpdate::RecordsUpdate(SettingsStore& store, QString folder)
+    : m_store(store)
+    , m_folder(std::move(folder))
+{
+}
+
+RecordsUpdate::~RecordsUpdate()
+{
+    removeFiles(); // also when the update stopped half-way
+}
+
+QString RecordsUpdate::path(const char* name) const
+{
+    return m_folder + QLatin1String(name);
+}
+
+bool RecordsUpdate::writeFile(const char* name, const std::vector<RecordRow>& rows) const
+{
+    // Made afresh: whatever stands at the name, a link included, is removed
+    // first, and the file is created only if nothing stands there then.
+    const QByteArray file = QFile::encodeName(path(name));
+    ::unlink(file.constData());
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::string text;
+    for (const RecordRow& row : rows)
+        text += RecordLine(row);
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written <= 0)
+            break;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return ::close(fd) == 0 && left == 0;
+}
+
+RecordTable RecordsUpdate::readFile(const char* name, bool written, const RecordTable& fallback) const
+{
+    // Only a file this update wrote whole is read: anything else standing
+    // at the name was never read from the store.
+    if (!written)
+        return fallback;
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    RecordTable rows;
+    for (RecordRow& row : rows) {
+        QByteArray line = file.readLine();
+        if (line.endsWith("\r\n"))
+            line.chop(2);
+        if (!ParseRecordLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())), row))
+            return fallback;
+    }
+    return rows;
+}
+
+void RecordsUpdate::removeFiles() const
+{
+    for (const char* name : {kOldFile, kNewFile})
+        ::unlink(QFile::encodeName(path(name)).constData());
+}
+
+void RecordsUpdate::Dump()
+{
+    for (int i = 0; i < kRecordRows; ++i) {
+        const std::string value = m_store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        if (value.empty()) {
+            m_store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), kDefaultRecordValue);
+            m_table[static_cast<std::size_t>(i)] = DefaultRecordRow();
+        } else {
+            m_table[static_cast<std::size_t>(i)] = RowFromValue(value);
+        }
+    }
+    m_oldWritten = writeFile(kOldFile, {m_table.begin(), m_table.end()});
+}
+
+void RecordsUpdate::Merge(const RecordRow& result, const std::function<QString()>& askName)
+{
+    const RecordTable old = readFile(kOldFile, m_oldWritten, m_table);
+    std::vector<RecordRow> merged(old.begin(), old.end());
+    const int place = PlaceFor(old, result.score);
+    if (place >= 0) {
+        RecordRow entry = result;
+        entry.name = RecordName(askName());
+        merged.insert(merged.begin() + place, entry); // the old last row now stands 21st
+        m_table = InsertRow(old, place, entry);
+    } else {
+        m_table = old;
+    }
+    m_newWritten = writeFile(kNewFile, merged);
+}
+
+void RecordsUpdate::WriteBack()
+{
+    const RecordTable table = readFile(kNewFile, m_newWritten, m_table);
+    for (int i = 0; i < kRecordRows; ++i)
+        m_store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i),
+                             RecordValue(table[static_cast<std::size_t>(i)]));
+    removeFiles();
+}
+
+} // namespace kubaro

@@ -1,0 +1,106 @@
+#pragma once
+
+// The table of the twenty best results. Place n (1 ... 20) is kept as the
+// value "Rec0" followed by n - 1, in the form "name,levelTag,score,cubesLeft;".
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "SettingsStore.h"
+
+namespace kubaro {
+
+inline constexpr int kRecordRows = 20;
+inline constexpr int kRecordItems = 4;
+// The longest name or level tag that goes into the table, in characters.
+inline constexpr int kRecordNameLength = 20;
+inline constexpr std::string_view kDefaultRecordValue = "Нет,нач.,0,0;";
+inline constexpr std::string_view kNoNameText = "Без имени";
+
+struct RecordRow {
+    std::string name;
+    std::string levelTag;
+    std::int32_t score = 0;
+    std::int16_t cubesLeft = 0;
+    bool operator==(const RecordRow&) const = default;
+};
+
+using RecordTable = std::array<RecordRow, kRecordRows>;
+
+RecordRow DefaultRecordRow();
+
+// "Rec00" ... "Rec09", "Rec010" ... "Rec019".
+std::string RecordValueName(int index);
+
+// The items of a stored value, split at "," and ";". Whatever follows the
+// last separator is dropped, and no more than four items are kept.
+std::vector<std::string> SplitRecordValue(std::string_view value);
+
+// A row from its stored value. Items that the value lacks come from the
+// default row; names and tags longer than twenty characters are cut.
+RecordRow RowFromValue(std::string_view value);
+std::string RecordValue(const RecordRow& row);
+
+// The name a result is recorded under: "Без имени" for a blank name,
+// otherwise its first twenty characters, blanks included.
+std::string RecordName(const QString& typed);
+
+// The place (0-based) at which a score enters the table: ahead of the first
+// row whose score is not above it. -1 when it does not enter.
+int PlaceFor(const RecordTable& table, std::int32_t score);
+// The table with a row put in at place; the last row leaves.
+RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row);
+
+// The record line of the work files: "name","levelTag",score,cubesLeft CR LF.
+std::string RecordLine(const RecordRow& row);
+// A record line read back; false when the line is not one.
+bool ParseRecordLine(std::string_view line, RecordRow& row);
+
+// One records update after a finished game, in its order: the table is read
+// from the store into "recold.tmp" (empty places get the default row, stored
+// at once), the result is merged into "recnew.tmp" with the name asked when
+// it enters, and all twenty values are written back. The two work files live
+// in the program folder only while the update runs.
+//
+// The update never rests on the work files alone: a folder that cannot hold
+// them (an installed program's) or a file that does not read back whole
+// leaves the rows read from the store to carry the update, so the stored
+// table is only ever rewritten from rows that were read.
+class RecordsUpdate {
+public:
+    RecordsUpdate(SettingsStore& store, QString folder);
+    ~RecordsUpdate();
+    RecordsUpdate(const RecordsUpdate&) = delete;
+    RecordsUpdate& operator=(const RecordsUpdate&) = delete;
+
+    void Dump();
+    // askName is called at most once, only when the result enters.
+    void Merge(const RecordRow& result, const std::function<QString()>& askName);
+    void WriteBack();
+
+    static constexpr const char* kOldFile = "recold.tmp";
+    static constexpr const char* kNewFile = "recnew.tmp";
+
+private:
+    QString path(const char* name) const;
+    // True when the file was made afresh and written whole.
+    bool writeFile(const char* name, const std::vector<RecordRow>& rows) const;
+    // The first twenty rows of a work file, or the fallback when it was not
+    // written whole or does not read back as twenty rows.
+    RecordTable readFile(const char* name, bool written, const RecordTable& fallback) const;
+    void removeFiles() const;
+
+    SettingsStore& m_store;
+    QString m_folder;
+    RecordTable m_table; // as read, then as merged
+    bool m_oldWritten = false;
+    bool m_newWritten = false;
+};
+
+} // namespace kubaro

@@ -1,0 +1,134 @@
+#include "SavedGame.h"
+
+#include "LevelSpec.h"
+#include "NumberText.h"
+#include "StoreLayout.h"
+
+namespace kubaro {
+
+namespace {
+
+constexpr std::size_t kFields = 7;
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The time as the panel shows it, taken apart at ":" into hours, minutes
+// and seconds; a missing part counts 0.
+void SplitTime(const std::string& text, RestoredGame& game)
+{
+    std::vector<std::string> parts(1);
+    for (const char ch : text) {
+        if (ch == ':')
+            parts.emplace_back();
+        else
+            parts.back() += ch;
+    }
+    parts.resize(3);
+    game.hourText = parts[0];
+    game.minText = parts[1];
+    game.secText = parts[2];
+    game.clockHour = ReadWhole<std::uint8_t>(parts[0]);
+    game.clockMin = ReadWhole<std::uint8_t>(parts[1]);
+    game.clockSec = ReadWhole<std::uint8_t>(parts[2]);
+}
+
+} // namespace
+
+std::string SaveText(const GameState& state)
+{
+    std::string text;
+    for (const long long number : {state.lastRow, state.lastCol, state.score, state.moveCount})
+        text += FormatNumber(number) + ",";
+    text.append(Trimmed(state.timeText)).append(",");
+    text.append(Trimmed(state.levelSetting)).append(",");
+    for (int r = 0; r <= state.lastRow; ++r) {
+        for (int c = 0; c <= state.lastCol; ++c)
+            text += static_cast<char>('0' + static_cast<int>(state.board.at(c, r)));
+    }
+    text += ";";
+    return text;
+}
+
+std::vector<std::string> SplitItems(std::string_view text, std::size_t maxItems)
+{
+    std::vector<std::string> items;
+    std::string current;
+    for (const char ch : text) {
+        if (ch != ',' && ch != ';') {
+            current += ch;
+            continue;
+        }
+        if (items.size() == maxItems)
+            break;
+        items.push_back(std::move(current));
+        current.clear();
+    }
+    return items;
+}
+
+std::optional<RestoredGame> ParseSaveText(std::string_view text)
+{
+    const std::vector<std::string> items = SplitItems(text, kFields);
+    if (items.size() < kFields)
+        return std::nullopt;
+
+    // Only the three boards can be played; the grid's side says which.
+    const auto lastRow = ReadWhole<std::int32_t>(items[0]);
+    const auto lastCol = ReadWhole<std::int32_t>(items[1]);
+    const std::optional<LevelSpec> level = LevelFromSide(lastRow + 1);
+    if (lastRow != lastCol || !level)
+        return std::nullopt;
+
+    RestoredGame game;
+    game.lastRow = lastRow;
+    game.score = ReadWhole<std::int32_t>(items[2]);
+    game.moveCount = ReadWhole<std::int32_t>(items[3]);
+    game.timeText = items[4];
+    SplitTime(game.timeText, game);
+    game.levelText = FormatNumber(level->level);
+
+    const std::string& digits = items[6];
+    game.layout = Layout(level->side, 0);
+    std::size_t k = 0;
+    for (int r = 0; r < level->side && k < digits.size(); ++r) {
+        for (int c = 0; c < level->side && k < digits.size(); ++c, ++k) {
+            const char ch = digits[k];
+            game.layout.set(c, r, ch >= '0' && ch <= '9' ? static_cast<std::uint8_t>(ch - '0') : 0);
+        }
+    }
+    return game;
+}
+
+void ApplyRestoredGame(const RestoredGame& game, GameState& state)
+{
+    state.lastRow = game.lastRow;
+    state.lastCol = game.lastRow;
+    state.score = game.score;
+    state.moveCount = game.moveCount;
+    state.timeText = game.timeText;
+    state.clockHour = game.clockHour;
+    state.clockMin = game.clockMin;
+    state.clockSec = game.clockSec;
+    state.hourText = game.hourText;
+    state.minText = game.minText;
+    state.secText = game.secText;
+    state.layout = game.layout;
+}
+
+std::string ReadSavedGame(const SettingsStore& store)
+{
+    return store.RegGetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue);
+}
+
+void WriteSavedGame(SettingsStore& store, const std::string& text)
+{
+    store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
+}
+
+} // namespace kubaro

@@ -1,0 +1,211 @@
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "Records.h"
+#include "StoreFixture.h"
+#include "StoreLayout.h"
+
+using namespace kubaro;
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+class RecordsTest : public test::StoreFixture {
+protected:
+    int namesAsked = 0;
+
+    void storeValues(const Values& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            set(layout::kRecordKey, RecordValueName(static_cast<int>(i)), values[i]);
+    }
+    Values storedValues() const
+    {
+        Values values;
+        for (int i = 0; i < kRecordRows; ++i)
+            values.push_back(get(layout::kRecordKey, RecordValueName(i)));
+        return values;
+    }
+    void update(const RecordRow& result, const QString& typed, const QString& folder)
+    {
+        RecordsUpdate records(store, folder);
+        records.Dump();
+        records.Merge(result, [&] {
+            ++namesAsked;
+            return typed;
+        });
+        records.WriteBack();
+    }
+    void update(const RecordRow& result, const QString& typed = QStringLiteral("Вася"))
+    {
+        update(result, typed, programDir);
+    }
+    bool workFilesLeft() const
+    {
+        return QFile::exists(programDir + "recold.tmp") || QFile::exists(programDir + "recnew.tmp");
+    }
+    static Values Defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
+    static Values Scores(std::initializer_list<int> scores)
+    {
+        Values values;
+        for (const int score : scores)
+            values.push_back("P" + std::to_string(score) + ",нач.," + std::to_string(score) + ",1;");
+        return values;
+    }
+};
+
+} // namespace
+
+TEST(RecordValues, NamesSplittingAndRows)
+{
+    EXPECT_EQ(RecordValueName(0), "Rec00");
+    EXPECT_EQ(RecordValueName(9), "Rec09");
+    EXPECT_EQ(RecordValueName(10), "Rec010");
+    EXPECT_EQ(RecordValueName(19), "Rec019");
+
+    EXPECT_EQ(SplitRecordValue("Нет,нач.,0,0;"), (Values{"Нет", "нач.", "0", "0"}));
+    EXPECT_EQ(SplitRecordValue("a,b,c,d,e,f;"), (Values{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitRecordValue(",,;;"), (Values{"", "", "", ""}));
+    EXPECT_EQ(SplitRecordValue("a,b"), (Values{"a"}));
+    EXPECT_TRUE(SplitRecordValue("no separator").empty());
+
+    EXPECT_EQ(RowFromValue("Вася,про.,0300,01;xyz"), (RecordRow{"Вася", "про.", 300, 1}));
+    EXPECT_EQ(RowFromValue("Вася,люб.;"), (RecordRow{"Вася", "люб.", 0, 0}));
+    EXPECT_EQ(RowFromValue("junk"), DefaultRecordRow());
+    EXPECT_EQ(RowFromValue("x,y,9999999999,99999;"), (RecordRow{"x", "y", INT32_MAX, INT16_MAX}));
+    EXPECT_EQ(RowFromValue(std::string(300, 'n') + ",нач.,1,1;").name, std::string(20, 'n'));
+    EXPECT_EQ(RecordValue(DefaultRecordRow()), kDefaultRecordValue);
+}
+
+TEST(RecordValues, NamesGoInAsTyped)
+{
+    EXPECT_EQ(RecordName(""), "Без имени");
+    EXPECT_EQ(RecordName("   "), "Без имени");
+    EXPECT_EQ(RecordName("  Вася"), "  Вася");
+    EXPECT_EQ(RecordName(QString(25, QChar(0x0416))), QString(20, QChar(0x0416)).toStdString());
+}
+
+TEST(RecordValues, RecordLinesCarryQuotesInNames)
+{
+    for (const RecordRow& row : {RecordRow{"Ва\"ся", "нач.", -20, 3}, RecordRow{"\"", "про.", 3840, 1},
+                                 RecordRow{"", "", 0, 0}, DefaultRecordRow()}) {
+        std::string line = RecordLine(row);
+        ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
+        line.resize(line.size() - 2);
+        RecordRow back;
+        ASSERT_TRUE(ParseRecordLine(line, back)) << line;
+        EXPECT_EQ(back, row);
+    }
+    RecordRow ignored;
+    EXPECT_FALSE(ParseRecordLine("", ignored));
+    EXPECT_FALSE(ParseRecordLine("\"a\",\"b\",1", ignored));
+}
+
+TEST_F(RecordsTest, MergePlacesTheResult)
+{
+    struct Case {
+        const char* what;
+        Values before;
+        RecordRow result;
+        Values after;
+        int names;
+    };
+    const Values defaults19 = Defaults(19);
+    Values firstOnEmpty{"Вася,нач.,300,1;"};
+    firstOnEmpty.insert(firstOnEmpty.end(), defaults19.begin(), defaults19.end());
+
+    const Values twenty = Scores({2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800,
+                                  700, 600, 500, 400, 300, 200, 100});
+    Values tie = twenty;
+    tie.insert(tie.begin() + 2, "Вася,люб.,1800,5;");
+    tie.pop_back();
+    Values last = twenty;
+    last.back() = "Вася,нач.,100,9;";
+    Values level2First = twenty;
+    level2First.insert(level2First.begin(), "Вася,про.,3000,40;");
+    level2First.pop_back();
+
+    const Case cases[] = {
+        {"empty store, place 1", {}, {"", "нач.", 300, 1}, firstOnEmpty, 1},
+        {"negative score does not enter", {}, {"", "нач.", -20, 17}, Defaults(20), 0},
+        {"a tie goes ahead", twenty, {"", "люб.", 1800, 5}, tie, 1},
+        {"entering at place 20", twenty, {"", "нач.", 100, 9}, last, 1},
+        {"below every row", twenty, {"", "нач.", 99, 9}, twenty, 0},
+        {"level 2 passes a level-0 row", twenty, {"", "про.", 3000, 40}, level2First, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < kRecordRows; ++i)
+            set(layout::kRecordKey, RecordValueName(i), "");
+        storeValues(c.before);
+        namesAsked = 0;
+        update(c.result);
+        EXPECT_EQ(storedValues(), c.after);
+        EXPECT_EQ(namesAsked, c.names);
+        EXPECT_FALSE(workFilesLeft());
+    }
+}
+
+TEST_F(RecordsTest, WriteBackNormalisesEveryValue)
+{
+    storeValues({"Петя,нач.,0300,01;tail", "Маша,люб.,+250.4,2", "only a name"});
+    update({"", "нач.", -10, 1});
+    const Values values = storedValues();
+    EXPECT_EQ(values[0], "Петя,нач.,300,1;");
+    EXPECT_EQ(values[1], "Маша,люб.,250,0;"); // the fourth item had no separator after it
+    EXPECT_EQ(values[2], "Нет,нач.,0,0;");
+    EXPECT_EQ(values[19], kDefaultRecordValue);
+}
+
+TEST_F(RecordsTest, NameWithAQuoteSurvivesTheWorkFiles)
+{
+    update({"", "про.", 3840, 1}, QStringLiteral("  О\"Нил"));
+    EXPECT_EQ(storedValues()[0], "  О\"Нил,про.,3840,1;");
+}
+
+TEST_F(RecordsTest, ProgramFolderThatCannotHoldFilesStillUpdates)
+{
+    // A "folder" that is a plain file: nothing can be made in it, as root or not.
+    const QString blocked = programDir + "blocked";
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    storeValues(Scores({500, 400}));
+    update({"", "люб.", 450, 2}, QStringLiteral("Вася"), blocked + "/");
+    const Values values = storedValues();
+    EXPECT_EQ(values[0], "P500,нач.,500,1;");
+    EXPECT_EQ(values[1], "Вася,люб.,450,2;");
+    EXPECT_EQ(values[2], "P400,нач.,400,1;");
+    EXPECT_EQ(values[3], kDefaultRecordValue);
+}
+
+TEST_F(RecordsTest, WorkFilesAreNeverWrittenThroughALink)
+{
+    const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    ASSERT_TRUE(QFile::link(victim, programDir + "recold.tmp"));
+    ASSERT_TRUE(QFile::link(victim, programDir + "recnew.tmp"));
+
+    update({"", "нач.", 300, 1});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(workFilesLeft());
+    EXPECT_EQ(storedValues()[0], "Вася,нач.,300,1;");
+}
+
+TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
+{
+    {
+        RecordsUpdate records(store, programDir);
+        records.Dump();
+        EXPECT_TRUE(QFile::exists(programDir + "recold.tmp"));
+    }
+    EXPECT_FALSE(workFilesLeft());
+    EXPECT_EQ(storedValues(), Defaults(20)); // the dump stored the default rows
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "Game.h"
+#include "LevelSpec.h"
+#include "RecordingView.h"
+#include "SavedGame.h"
+#include "StoreFixture.h"
+
+using namespace kubaro;
+
+namespace {
+
+const char* const kFreshBeginner = "6,6,0,0,00:00,0,0011100001110011111111112111111111100111000011100;";
+
+int CubesIn(const Layout& layout)
+{
+    int cubes = 0;
+    for (int r = 0; r < layout.side(); ++r)
+        for (int c = 0; c < layout.side(); ++c)
+            cubes += layout.at(c, r) == static_cast<std::uint8_t>(CellState::Cube);
+    return cubes;
+}
+
+class SavedGameTest : public test::StoreFixture {
+protected:
+    test::RecordingView view;
+    int second = 0;
+    Game game{view, [this] { return second; }};
+
+    // What a restore does with a text, without a window.
+    void restore(std::string_view text)
+    {
+        const auto restored = ParseSaveText(text);
+        ASSERT_TRUE(restored);
+        ApplyRestoredGame(*restored, game.state());
+        game.state().restoring = true;
+        game.ApplySettings(restored->levelText, "1");
+        game.StartGame();
+    }
+};
+
+} // namespace
+
+TEST_F(SavedGameTest, FreshBeginnerGameSavesAsTheWorkedExample)
+{
+    game.ApplySettings("0", "1");
+    game.StartGame();
+    EXPECT_EQ(SaveText(game.state()), kFreshBeginner);
+
+    WriteSavedGame(store, SaveText(game.state()));
+    EXPECT_EQ(ReadSavedGame(SettingsStore(store.filePath())), kFreshBeginner);
+}
+
+TEST_F(SavedGameTest, WorkedExampleRestoresTheSameGame)
+{
+    const auto restored = ParseSaveText(kFreshBeginner);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->layout, MakeLayout(Levels()[0]));
+    EXPECT_EQ(restored->timeText, "00:00");
+    EXPECT_EQ(restored->hourText, "00");
+    EXPECT_EQ(restored->minText, "00");
+    EXPECT_EQ(restored->clockSec, 0);
+
+    second = 5;
+    restore(kFreshBeginner);
+    EXPECT_EQ(game.state().cubesLeft, 32);
+    EXPECT_EQ(view.caption(Caption::Sqr), "32");
+    EXPECT_EQ(game.state().clockHour + game.state().clockMin + game.state().clockSec, 0);
+    second = 6;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
+}
+
+TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
+{
+    game.ApplySettings("1", "1");
+    game.StartGame();
+    const float size = 29;
+    game.picPano_MouseDown(6 * size + 14, 4 * size + 14);
+    game.picPano_MouseDown(6 * size + 14, 6 * size + 14);
+    GameState& s = game.state();
+    s.timeText = "0:05:17";
+    const std::string text = SaveText(s);
+    EXPECT_EQ(text.substr(0, 22), "12,12,60,1,0:05:17,1,0");
+
+    restore(text);
+    EXPECT_EQ(game.state().score, 60);
+    EXPECT_EQ(game.state().moveCount, 1);
+    EXPECT_EQ(game.state().cubesLeft, 131);
+    EXPECT_EQ(game.state().clockMin, 5);
+    EXPECT_EQ(game.state().clockSec, 17);
+    second = 1;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:05:18");
+    EXPECT_EQ(SaveText(game.state()).substr(0, 22), "12,12,60,1,0:05:18,1,0");
+}
+
+TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
+{
+    const std::string board49 = "0011100001110011111111112111111111100111000011100";
+    struct Row {
+        std::string text;
+        int level; // -1: no saved game
+        int cubes;
+    };
+    const Row rows[] = {
+        {"", -1, 0},
+        {"garbage", -1, 0},
+        {"6,6,0,0,00:00,0", -1, 0},                    // six fields
+        {"7,7,0,0,00:00,0," + board49 + ";", -1, 0},  // 8 x 8
+        {"6,12,0,0,00:00,0," + board49 + ";", -1, 0}, // not square
+        {"-1,-1,0,0,00:00,0,;", -1, 0},
+        {"99999999999,99999999999,0,0,0,0,;", -1, 0},
+        {"6,6,0,0,00:00,0," + board49 + ";", 0, 32},
+        {"6;6;0;0;00:00;0;" + board49 + ";", 0, 32},           // either separator
+        {"6,6,0,0,00:00,0," + board49 + ";9,9,9;tail", 0, 32}, // more fields, ignored
+        {"6,6,0,0,00:00,0," + board49 + "1111111;", 0, 32},    // digits past the last cell
+        {"6,6,0,0,00:00,0,00111;", 0, 3},                      // cells past the digits stay Void
+        {"6,6,0,0,00:00,0,1x1921;", 0, 3},                     // other characters and values: Void
+        {"6,6,0,0,00:00,2," + board49 + ";", 0, 32},           // the grid's level wins
+        {"20,20,100,0,00:00,0,1;", 2, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const auto restored = ParseSaveText(row.text);
+        ASSERT_EQ(restored.has_value(), row.level >= 0);
+        if (!restored)
+            continue;
+        EXPECT_EQ(restored->levelText, std::to_string(row.level));
+        EXPECT_EQ(restored->layout.side(), Levels()[static_cast<std::size_t>(row.level)].side);
+        EXPECT_EQ(CubesIn(restored->layout), row.cubes);
+    }
+}
+
+TEST_F(SavedGameTest, DamagedNumbersAreClampedToTheirWidths)
+{
+    const auto restored = ParseSaveText("6,6,99999999999,-99999999999,300:400:-5:7,0,;");
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->score, INT32_MAX);
+    EXPECT_EQ(restored->moveCount, INT32_MIN);
+    EXPECT_EQ(restored->clockHour, 255);
+    EXPECT_EQ(restored->clockMin, 255);
+    EXPECT_EQ(restored->clockSec, 0);
+    EXPECT_EQ(restored->timeText, "300:400:-5:7");
+
+    // Such a game still starts, counts and ends.
+    restore("6,6,99999999999,0,300:400:5,0,1121;");
+    EXPECT_EQ(game.state().cubesLeft, 3);
+    second = 30;
+    game.tmrClock_Timer();
+    EXPECT_EQ(view.caption(Caption::Time), "0:00:06"); // 400 minutes carry to 0, the hour 255 wraps
+}

@@ -138,6 +138,45 @@ void PaintQuestionPicture(QPainter& painter, const QRectF& box)
     painter.restore();
 }
 
+void PaintCupPicture(QPainter& painter, const QRectF& box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 99 x 84 grid, scaled to the box.
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / 99.0, box.height() / 84.0);
+
+    QLinearGradient metal(QPointF(28, 0), QPointF(72, 0));
+    metal.setColorAt(0, QColor(150, 170, 195));
+    metal.setColorAt(0.35, QColor(225, 235, 248));
+    metal.setColorAt(1, QColor(95, 115, 145));
+    const QPen outline(QColor(60, 75, 100), 1.6);
+
+    // Handles first, so that the bowl covers their inner ends.
+    painter.setPen(QPen(QColor(95, 115, 145), 5, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(16, 10, 24, 30), 90 * 16, 180 * 16);
+    painter.drawArc(QRectF(59, 10, 24, 30), 270 * 16, 180 * 16);
+
+    QPainterPath bowl;
+    bowl.moveTo(26, 8);
+    bowl.lineTo(73, 8);
+    bowl.cubicTo(73, 38, 62, 50, 53, 54);
+    bowl.lineTo(46, 54);
+    bowl.cubicTo(37, 50, 26, 38, 26, 8);
+    bowl.closeSubpath();
+    painter.setPen(outline);
+    painter.setBrush(metal);
+    painter.drawPath(bowl);
+
+    painter.drawRect(QRectF(45, 54, 9, 12));              // stem
+    painter.drawRoundedRect(QRectF(33, 66, 33, 7), 2, 2);  // foot
+    painter.drawRoundedRect(QRectF(29, 73, 41, 8), 2, 2);  // base
+    painter.setPen(QPen(QColor(255, 255, 255, 180), 2));
+    painter.drawLine(QPointF(34, 14), QPointF(37, 34));    // shine
+    painter.restore();
+}
+
 PictureWidget::PictureWidget(Painter paint, QWidget* parent)
     : QWidget(parent)
     , m_paint(std::move(paint))

@@ -18,6 +18,9 @@ QIcon AppIcon();
 // exclamation mark: the picture of the confirmation dialog.
 void PaintQuestionPicture(QPainter& painter, const QRectF& box);
 
+// A grey-blue cup with two handles: the picture of the name entry.
+void PaintCupPicture(QPainter& painter, const QRectF& box);
+
 // A still picture that paints itself from a drawing function.
 class PictureWidget : public QWidget {
 public:

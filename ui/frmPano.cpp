@@ -14,9 +14,13 @@
 #include "Artwork.h"
 #include "BoardSurface.h"
 #include "HelpLauncher.h"
+#include "Records.h"
+#include "SavedGame.h"
 #include "Settings.h"
 #include "UiStyle.h"
+#include "frmName.h"
 #include "frmNewG.h"
+#include "frmRes.h"
 
 namespace kubaro::ui {
 
@@ -85,6 +89,7 @@ QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, boo
     label->setGeometry(TwipsRect(45, top, 1905, 255));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(WindowFont(value));
+    label->setTextFormat(Qt::PlainText); // a restored time is shown as stored, never as markup
     return label;
 }
 
@@ -274,6 +279,9 @@ void frmPano::chooseSetting(QAction* item, bool level, int value)
 
 void frmPano::mnuRecords_Click()
 {
+    frmRes records(m_store, this);
+    CentreOnScreen(records);
+    records.exec();
 }
 
 void frmPano::mnuHelp_Click()
@@ -309,8 +317,22 @@ void frmPano::Form_Unload()
 
 void frmPano::tmrEndG_Timer()
 {
-    // Once per finished game: stop before any window opens.
+    // The update runs once per finished game: the timer stops before any
+    // window of the update opens and lets events run.
     tmrEndG.stop();
+    UpdateRecords();
+}
+
+void frmPano::UpdateRecords()
+{
+    const GameState& s = state();
+    {
+        RecordsUpdate records(m_store, modPano::appDir);
+        records.Dump();
+        records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
+                      [this] { return AskPlayerName(this); });
+        records.WriteBack();
+    }
     if (AskConfirm(this, DialogMode::PlayAgain)) {
         LoadSettings();
         m_game.StartGame();
@@ -321,10 +343,37 @@ void frmPano::tmrEndG_Timer()
 
 void frmPano::SaveGame()
 {
+    GameState& s = m_game.state();
+    s.saveText = SaveText(s);
+    WriteSavedGame(m_store, s.saveText);
 }
 
 void frmPano::LoadGame()
 {
+    GameState& s = m_game.state();
+    s.loadText = ReadSavedGame(m_store);
+    // A text that describes none of the three boards counts as no save.
+    const std::optional<RestoredGame> restored = ParseSaveText(s.loadText);
+    if (!restored) {
+        s.restoring = false;
+        if (AskConfirm(this, DialogMode::NoSave)) {
+            LoadSettings();
+            m_game.StartGame();
+        }
+        return;
+    }
+    ApplyRestoredGame(*restored, s);
+    lblSum->setText(QString::number(s.score));
+    lblHod->setText(QString::number(s.moveCount));
+    lblTime->setText(QString::fromStdString(s.timeText));
+    SaveSetting(m_store, Setting::Level, restored->levelText);
+    s.restoring = true;
+    LoadSettings();
+    // A store that could not keep the Level reads back another one; the
+    // restored grid still needs its own level's geometry.
+    if (state().levelSetting != restored->levelText)
+        m_game.ApplyLevel(restored->levelText);
+    m_game.StartGame();
 }
 
 void frmPano::setCaption(Caption caption, const std::string& text)

@@ -88,6 +88,7 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void tmrEndG_Timer();
+    void UpdateRecords();
 
     void SaveGame();
     void LoadGame();

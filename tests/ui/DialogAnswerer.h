@@ -4,17 +4,25 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QList>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 namespace kubaro::test {
 
-// Answers the confirmation dialogs that the code under test opens, by
-// pressing their real buttons, and writes down each question asked.
+// Answers the dialogs that the code under test opens, by pressing their real
+// buttons: a question gets the answer set here, the name entry gets a name
+// typed into its box. Writes down each question asked and each name entry.
 class DialogAnswerer : public QObject {
 public:
     QStringList asked;
+    int namesAsked = 0;
+    QString name = QStringLiteral("Вася");
+    // Answers for the next questions, in order; then the default answer.
+    QList<bool> answers;
     // Called with the open dialog before it is answered; may wait or look.
     std::function<void(QWidget*)> beforeAnswer;
 
@@ -32,14 +40,27 @@ private:
     void poll()
     {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || dialog->objectName() != QLatin1String("frmNewG") || !dialog->isVisible() || m_busy)
+        if (!dialog || !dialog->isVisible() || m_busy)
             return;
         m_busy = true;
+        if (dialog->objectName() == QLatin1String("frmName")) {
+            ++namesAsked;
+            // keyClicks types Latin-1 only; insert goes through the box's limits too.
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtName"))->insert(name);
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            m_busy = false;
+            return;
+        }
+        if (dialog->objectName() != QLatin1String("frmNewG")) {
+            m_busy = false;
+            return;
+        }
         asked.append(dialog->findChild<QLabel*>(QStringLiteral("lblAsk"))->text());
         if (beforeAnswer)
             beforeAnswer(dialog);
+        const bool yes = answers.isEmpty() ? m_yes : answers.takeFirst();
         if (dialog->isVisible()) // beforeAnswer may have closed it some other way
-            dialog->findChild<QPushButton*>(m_yes ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo"))->click();
+            dialog->findChild<QPushButton*>(yes ? QStringLiteral("cmdYes") : QStringLiteral("cmdNo"))->click();
         m_busy = false;
     }
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A beginner's game played to one cube with real clicks; the name typed into
+# the name entry; the new row in the store and in the records window; "Нет"
+# to another game leaves the window idle.
+source "$(dirname "$0")/lib.sh"
+start_x
+start_kubaro
+key F2
+
+# A solution of the cross, ending with one cube in the centre.
+solution="3,1,3,3 1,2,3,2 2,4,2,2 0,4,2,4 3,4,1,4 2,1,2,3 5,4,3,4 4,6,4,4 3,4,5,4 6,4,4,4 4,3,4,5
+0,2,0,4 0,4,2,4 2,4,2,2 4,1,4,3 4,3,2,3 6,2,4,2 2,3,2,1 2,6,2,4 3,6,3,4 2,4,4,4 4,5,4,3
+4,3,4,1 4,0,4,2 6,3,4,3 4,3,4,1 2,0,4,0 4,0,4,2 4,2,2,2 2,1,2,3 1,3,3,3"
+clicks=()
+for jump in $solution; do
+    IFS=, read -r c1 r1 c2 r2 <<<"$jump"
+    clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click 1 mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click 1)
+done
+xdotool "${clicks[@]}"
+
+name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') || fail "no name entry"
+xdotool windowfocus --sync "$name_win" type --delay 20 "Vasya"
+xdotool key --window "$name_win" Return 2>/dev/null || xdotool key Return
+
+ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no play-again question"
+[ "$(stored 'Rec00')" = '"Vasya,нач.,300,1;"' ] || fail "Rec00 is $(stored 'Rec00')"
+[ "$(stored 'Rec019')" = '"Нет,нач.,0,0;"' ] || fail "Rec019 is $(stored 'Rec019')"
+ls "$(dirname "$kubaro")"/rec*.tmp >/dev/null 2>&1 && fail "work files left behind"
+
+# "Нет", the right-hand button of the question.
+eval "$(xdotool getwindowgeometry --shell "$ask_win")"
+xdotool mousemove $((X + 288)) $((Y + 58)) click 1
+sleep 0.5
+shoot
+expect_cell 3 3 "0,0,0"
+expect_cell 3 0 "0,0,0"
+
+# The records window, from the "?" menu, shows the new row above the default ones.
+xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+sleep 0.2
+xdotool key Left Return
+res_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Top 20') || fail "no records window"
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$res_win")"
+# The name column of places 1 and 2 (48 and 64 pixels down, 48 px in).
+import -window root -crop 180x14+$((X + 48))+$((Y + 48)) "$work/row1.png"
+import -window root -crop 180x14+$((X + 48))+$((Y + 64)) "$work/row2.png"
+import -window root -crop 180x14+$((X + 48))+$((Y + 80)) "$work/row3.png"
+[ "$(compare -metric AE "$work/row2.png" "$work/row3.png" null: 2>&1)" = 0 ] || fail "default rows differ"
+[ "$(compare -metric AE "$work/row1.png" "$work/row2.png" null: 2>&1)" != 0 ] || fail "the new row is not shown"
+echo "records flow: ok"

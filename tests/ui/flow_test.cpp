@@ -1,0 +1,251 @@
+#include <memory>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "BoardSurface.h"
+#include "DialogAnswerer.h"
+#include "Records.h"
+#include "SavedGame.h"
+#include "Settings.h"
+#include "StoreLayout.h"
+#include "frmName.h"
+#include "frmNewG.h"
+#include "frmPano.h"
+#include "frmRes.h"
+
+using namespace kubaro;
+using namespace kubaro::ui;
+using kubaro::test::DialogAnswerer;
+
+namespace {
+
+// A real solution of the beginner's cross, ending with one cube in the centre.
+const int kSolution[][4] = {
+    {3, 1, 3, 3}, {1, 2, 3, 2}, {2, 4, 2, 2}, {0, 4, 2, 4}, {3, 4, 1, 4}, {2, 1, 2, 3}, {5, 4, 3, 4}, {4, 6, 4, 4},
+    {3, 4, 5, 4}, {6, 4, 4, 4}, {4, 3, 4, 5}, {0, 2, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 2}, {4, 1, 4, 3}, {4, 3, 2, 3},
+    {6, 2, 4, 2}, {2, 3, 2, 1}, {2, 6, 2, 4}, {3, 6, 3, 4}, {2, 4, 4, 4}, {4, 5, 4, 3}, {4, 3, 4, 1}, {4, 0, 4, 2},
+    {6, 3, 4, 3}, {4, 3, 4, 1}, {2, 0, 4, 0}, {4, 0, 4, 2}, {4, 2, 2, 2}, {2, 1, 2, 3}, {1, 3, 3, 3},
+};
+
+} // namespace
+
+class FlowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<frmPano> m_window;
+
+    frmPano& openWindow()
+    {
+        m_window.reset();
+        m_window = std::make_unique<frmPano>(*m_store);
+        m_window->show();
+        if (!QTest::qWaitForWindowActive(m_window.get()))
+            qFatal("the main window never became active");
+        return *m_window;
+    }
+    void clickCell(int col, int row)
+    {
+        const double pixelsPerUnit = 382.533 / 379;
+        QTest::mouseClick(m_window->picPano, Qt::LeftButton, {},
+                          QPoint(qRound((col * 54 + 27) * pixelsPerUnit), qRound((row * 54 + 27) * pixelsPerUnit)));
+    }
+    std::string record(int index) const
+    {
+        return m_store->RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(index));
+    }
+    std::string level() const { return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"); }
+    bool workFilesLeft() const
+    {
+        const QDir folder(QCoreApplication::applicationDirPath());
+        return folder.exists(QStringLiteral("recold.tmp")) || folder.exists(QStringLiteral("recnew.tmp"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void saveOutlivesTheProgramAndBringsItsLevel()
+    {
+        SaveSetting(*m_store, Setting::Level, "2");
+        frmPano& first = openWindow();
+        first.mnuNewG->trigger();
+        const double pixelsPerUnit = 382.55 / 378.5;
+        const auto at = [pixelsPerUnit](int cell) { return qRound((cell * 18 + 9) * pixelsPerUnit); };
+        QTest::mouseClick(first.picPano, Qt::LeftButton, {}, QPoint(at(10), at(8)));
+        QTest::mouseClick(first.picPano, Qt::LeftButton, {}, QPoint(at(10), at(10)));
+        QCOMPARE(first.lblHod->text(), QStringLiteral("1"));
+        first.cmdGameS->click();
+        const std::string saved = ReadSavedGame(*m_store);
+        QCOMPARE(QString::fromStdString(saved.substr(0, 20)), QStringLiteral("20,20,110,1,00:00,2,"));
+        QCOMPARE(saved.size(), std::size_t(20 + 441 + 1));
+
+        // Another run, set to the beginner's board.
+        m_window.reset();
+        SaveSetting(*m_store, Setting::Level, "0");
+        frmPano& second = openWindow();
+        QVERIFY(!second.state().inGame);
+        second.cmdGameL->click();
+        QVERIFY(second.state().inGame);
+        QCOMPARE(second.state().lastRow, 20);
+        QCOMPARE(second.state().cellSize, 18);
+        QVERIFY(second.mnuUrovP->isChecked());
+        QCOMPARE(level(), std::string("2"));
+        QCOMPARE(second.lblSqr->text(), QStringLiteral("375"));
+        QCOMPARE(second.lblSum->text(), QStringLiteral("110"));
+        QCOMPARE(second.lblHod->text(), QStringLiteral("1"));
+        QCOMPARE(second.lblTime->text(), QStringLiteral("00:00"));
+        QCOMPARE(second.state().board.at(10, 10), CellState::Cube);
+
+        // Restoring again, during that game, asks first and gives the same game.
+        DialogAnswerer answerer(true);
+        second.mnuLoadG->trigger();
+        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::LoadInGame)});
+        QCOMPARE(second.lblSqr->text(), QStringLiteral("375"));
+        QCOMPARE(ReadSavedGame(*m_store), saved);
+    }
+
+    void restoreWithoutASaveOffersANewGame_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("nothing saved, no") << "" << false;
+        QTest::newRow("nothing saved, yes") << "" << true;
+        QTest::newRow("damaged save, yes") << "7,7,0,0,00:00,0,111;" << true;
+    }
+    void restoreWithoutASaveOffersANewGame()
+    {
+        QFETCH(QString, save);
+        QFETCH(bool, yes);
+        WriteSavedGame(*m_store, save.toStdString());
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        clickCell(3, 1);
+        clickCell(3, 3);
+        DialogAnswerer answerer;
+        answerer.answers = {true, yes}; // "Да" to the question about the running game
+        w.mnuLoadG->trigger();
+        QCOMPARE(answerer.asked.size(), 2);
+        QCOMPARE(answerer.asked.last(), QuestionText(DialogMode::NoSave));
+        QVERIFY(w.state().inGame);
+        QCOMPARE(w.lblHod->text(), yes ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    void finishedGameEntersTheTableAndOffersAnother()
+    {
+        frmPano& w = openWindow();
+        w.mnuNewG->trigger();
+        for (const auto& jump : kSolution) {
+            clickCell(jump[0], jump[1]);
+            clickCell(jump[2], jump[3]);
+        }
+        QCOMPARE(w.lblVar->text(), QStringLiteral("Нет"));
+        QCOMPARE(w.lblSum->text(), QStringLiteral("300"));
+        QVERIFY(w.tmrEndG.isActive());
+
+        DialogAnswerer answerer(false);
+        answerer.name = QStringLiteral("Вася");
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
+        QCOMPARE(answerer.namesAsked, 1);
+        QCOMPARE(answerer.asked.first(), QuestionText(DialogMode::PlayAgain));
+        QVERIFY(!w.tmrEndG.isActive());
+        QCOMPARE(record(0), std::string("Вася,нач.,300,1;"));
+        QCOMPARE(record(1), std::string(kDefaultRecordValue));
+        QCOMPARE(record(19), std::string(kDefaultRecordValue));
+        QVERIFY(!workFilesLeft());
+
+        // "Нет": the window is idle, the board clear.
+        QVERIFY(!w.state().inGame);
+        QVERIFY(!w.cmdGameS->isEnabled());
+        QCOMPARE(w.lblSqr->text(), QStringLiteral("0"));
+        QCOMPARE(w.picPano->image().pixelColor(w.picPano->image().rect().center()), w.picPano->background());
+
+        // The records window shows the new row.
+        QTimer::singleShot(0, [] {
+            auto* records = qobject_cast<frmRes*>(QApplication::activeModalWidget());
+            QVERIFY(records);
+            QCOMPARE(records->lblName[0]->text(), QStringLiteral("Вася"));
+            QCOMPARE(records->lblSum[0]->text(), QStringLiteral("300"));
+            records->close();
+        });
+        w.mnuRecords->trigger();
+    }
+
+    void negativeScoreAsksNoNameButOffersAnotherGame()
+    {
+        // A saved position with no jump left: the game ends as it starts.
+        WriteSavedGame(*m_store, "6,6,-50,3,0:01:00,0,0000000000000000000000001;");
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(true);
+        w.cmdGameL->click();
+        QCOMPARE(w.lblVar->text(), QStringLiteral("Нет"));
+        QCOMPARE(w.lblSum->text(), QStringLiteral("-60"));
+        QVERIFY(!w.tmrClock.isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
+        QCOMPARE(answerer.namesAsked, 0);
+        QCOMPARE(record(0), std::string(kDefaultRecordValue));
+        // "Да": a new game at the current level.
+        QVERIFY(w.state().inGame);
+        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+    }
+
+    void nameEntryTakesTenCharactersWithoutSeparators()
+    {
+        frmName dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(QApplication::focusWidget(), dialog.txtName);
+        QTest::keyClicks(dialog.txtName, QStringLiteral("Va,sya;"));
+        QCOMPARE(dialog.txtName->text(), QStringLiteral("Vasya"));
+        QApplication::clipboard()->setText(QStringLiteral("x,y"));
+        dialog.txtName->paste();
+        QCOMPARE(dialog.txtName->text(), QStringLiteral("Vasya"));
+        QTest::keyClicks(dialog.txtName, QStringLiteral("1234567"));
+        QCOMPARE(dialog.txtName->text(), QStringLiteral("Vasya12345"));
+        dialog.close(); // the close box: no cancel
+        QCOMPARE(modPano::playerName, QStringLiteral("Vasya12345"));
+
+        frmName again(nullptr);
+        QCOMPARE(again.txtName->text(), QString());
+    }
+
+    void recordsWindowShowsValuesAsStored()
+    {
+        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Петя,про.,0300,01;tail");
+        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec02", "<b>Маша</b>,люб.,200,2;");
+        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec03", "one,two");
+        frmRes records(*m_store, nullptr);
+        QCOMPARE(records.lblName[0]->text(), QStringLiteral("Петя"));
+        QCOMPARE(records.lblLev[0]->text(), QStringLiteral("про."));
+        QCOMPARE(records.lblSum[0]->text(), QStringLiteral("0300"));
+        QCOMPARE(records.lblSqr[0]->text(), QStringLiteral("01"));
+        QCOMPARE(records.lblName[1]->text(), QStringLiteral("Нет"));
+        QCOMPARE(records.lblName[2]->text(), QStringLiteral("<b>Маша</b>"));
+        QCOMPARE(records.lblName[2]->textFormat(), Qt::PlainText);
+        QCOMPARE(records.lblName[3]->text(), QStringLiteral("one"));
+        QCOMPARE(records.lblLev[3]->text(), QStringLiteral("нач."));
+        QCOMPARE(records.lblMesto[19]->text(), QStringLiteral("20."));
+        QCOMPARE(records.lblSqr[5]->toolTip(), QStringLiteral("Кубиков осталось"));
+        QCOMPARE(record(1), std::string(kDefaultRecordValue));
+        QCOMPARE(record(19), std::string(kDefaultRecordValue));
+        QCOMPARE(record(0), std::string("Петя,про.,0300,01;tail")); // shown, never rewritten
+        QCOMPARE(records.windowTitle(), QStringLiteral("\"Kubaro\" Top 20"));
+    }
+};
+
+QTEST_MAIN(FlowTest)
+#include "flow_test.moc"

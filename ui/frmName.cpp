@@ -1,0 +1,100 @@
+#include "frmName.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include "Artwork.h"
+#include "UiStyle.h"
+#include "modPano.h"
+
+namespace kubaro::ui {
+
+namespace {
+
+constexpr int kNameLength = 10;
+
+// Refuses "," and ";", whether typed or pasted: the records cannot carry them.
+class NameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return input.contains(QLatin1Char(',')) || input.contains(QLatin1Char(';')) ? Invalid : Acceptable;
+    }
+};
+
+} // namespace
+
+frmName::frmName(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmName"));
+    setWindowTitle(QStringLiteral("Регистрация рекордсмена..."));
+    setWindowIcon(AppIcon());
+    setFont(WindowFont());
+    setFixedSize(TwipsRect(0, 0, 6270, 1470).size());
+
+    auto* fraName = new QFrame(this);
+    fraName->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    fraName->setGeometry(TwipsRect(0, 0, 6255, 1455));
+
+    for (const int left : {480, 4320}) {
+        auto* imgName = new PictureWidget(PaintCupPicture, fraName);
+        imgName->setGeometry(TwipsRect(left, 120, 1485, 1260));
+    }
+
+    auto* lblName = new QLabel(QStringLiteral("Поздравляем, Вы попали в таблицу рекордсменов!"), fraName);
+    lblName->setGeometry(TwipsRect(120, 240, 5895, 495));
+    lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblName->setWordWrap(true);
+    lblName->setFont(WindowFont(true));
+
+    auto* fraNameS = new QGroupBox(QStringLiteral("Введите Ваше имя: "), fraName);
+    fraNameS->setGeometry(TwipsRect(1680, 720, 2895, 615));
+
+    auto* lblNameS = new QLabel(QStringLiteral(">"), fraNameS);
+    lblNameS->setGeometry(TwipsRect(240, 260, 255, 285));
+
+    txtName = new QLineEdit(fraNameS);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setGeometry(TwipsRect(480, 240, 2295, 285));
+    txtName->setMaxLength(kNameLength);
+    txtName->setValidator(new NameValidator(txtName));
+    connect(txtName, &QLineEdit::returnPressed, this, &QDialog::accept);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), fraName);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(TwipsRect(5040, 1080, 1095, 300));
+    cmdOK->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool frmName::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) // Form_Activate
+        txtName->setFocus();
+    return QDialog::event(event);
+}
+
+void frmName::done(int result)
+{
+    // Closing is no cancel: the box's text counts however the window closes.
+    modPano::playerName = txtName->text();
+    QDialog::done(result);
+}
+
+QString AskPlayerName(QWidget* owner)
+{
+    modPano::playerName.clear();
+    frmName dialog(owner);
+    CentreOnScreen(dialog);
+    dialog.exec();
+    return modPano::playerName;
+}
+
+} // namespace kubaro::ui

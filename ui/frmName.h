@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kubaro::ui {
+
+// The name entry, shown when a finished game enters the records table.
+// Whichever way it closes, the text of its box goes into playerName.
+class frmName : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmName(QWidget* owner);
+
+    QLineEdit* txtName = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+    void done(int result) override; // Form_Unload
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+// Show the name entry modally and return the name typed.
+QString AskPlayerName(QWidget* owner);
+
+} // namespace kubaro::ui

@@ -1,0 +1,99 @@
+#include "frmRes.h"
+
+#include <QFrame>
+#include <QLabel>
+
+#include "Artwork.h"
+#include "StoreLayout.h"
+#include "UiStyle.h"
+
+namespace kubaro::ui {
+
+namespace {
+
+const QColor kCubesColor(70, 121, 255);
+
+struct Column {
+    int left;
+    int width;
+    Qt::Alignment alignment;
+    bool bold;
+    const char* tooltip;
+};
+
+} // namespace
+
+frmRes::frmRes(SettingsStore& store, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmRes"));
+    setWindowTitle(QStringLiteral("\"Kubaro\" Top 20"));
+    setWindowIcon(AppIcon());
+    setFont(WindowFont());
+    setFixedSize(TwipsRect(0, 0, 6975, 5655).size());
+
+    auto* fraRes = new QFrame(this);
+    fraRes->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    fraRes->setGeometry(TwipsRect(0, 0, 6975, 5655));
+
+    auto* lblResNaz = new QLabel(QStringLiteral("Лучшие результаты"), fraRes);
+    lblResNaz->setGeometry(TwipsRect(120, 240, 6735, 255));
+    lblResNaz->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblResNaz->setFont(WindowFont(true));
+
+    auto* rule = new QFrame(fraRes); // linBr_02 and linBr_01
+    rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    rule->setGeometry(TwipsRect(10, 600, 6930, 30));
+
+    const Column columns[] = {
+        {120, 495, Qt::AlignRight, false, "Место"},
+        {720, 3495, Qt::AlignLeft, false, "Имя"},
+        {4200, 735, Qt::AlignHCenter, false, "Уровень"},
+        {4920, 1095, Qt::AlignHCenter, true, "Очки"},
+        {6000, 735, Qt::AlignHCenter, true, "Кубиков осталось"},
+    };
+    std::array<QLabel*, kRecordRows>* arrays[] = {&lblMesto, &lblName, &lblLev, &lblSum, &lblSqr};
+    const RecordRow start = DefaultRecordRow();
+    for (int i = 0; i < kRecordRows; ++i) {
+        const QString texts[] = {QStringLiteral("%1.").arg(i + 1), QString::fromStdString(start.name),
+                                 QString::fromStdString(start.levelTag), QString::number(start.score),
+                                 QString::number(start.cubesLeft)};
+        for (int k = 0; k < 5; ++k) {
+            const Column& column = columns[k];
+            auto* label = new QLabel(texts[k], fraRes);
+            label->setGeometry(TwipsRect(column.left, 720 + 240 * i, column.width, 255));
+            label->setAlignment(column.alignment | Qt::AlignTop);
+            label->setFont(WindowFont(column.bold));
+            label->setToolTip(QString::fromUtf8(column.tooltip));
+            label->setTextFormat(Qt::PlainText); // a stored name is never markup
+            (*arrays[k])[static_cast<std::size_t>(i)] = label;
+        }
+        QPalette highlight = lblSum[static_cast<std::size_t>(i)]->palette();
+        highlight.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+        lblSum[static_cast<std::size_t>(i)]->setPalette(highlight);
+        QPalette blue = lblSqr[static_cast<std::size_t>(i)]->palette();
+        blue.setColor(QPalette::WindowText, kCubesColor);
+        lblSqr[static_cast<std::size_t>(i)]->setPalette(blue);
+    }
+    Form_Load(store);
+}
+
+void frmRes::Form_Load(SettingsStore& store)
+{
+    for (int i = 0; i < kRecordRows; ++i) {
+        const std::size_t row = static_cast<std::size_t>(i);
+        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        if (value.empty()) {
+            store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), kDefaultRecordValue);
+            continue; // the row keeps the default row it starts with
+        }
+        // Shown as stored, numbers included; items a value lacks keep the
+        // default row's text.
+        const std::vector<std::string> items = SplitRecordValue(value);
+        QLabel* const labels[] = {lblName[row], lblLev[row], lblSum[row], lblSqr[row]};
+        for (std::size_t k = 0; k < items.size(); ++k)
+            labels[k]->setText(QString::fromStdString(items[k]));
+    }
+}
+
+} // namespace kubaro::ui

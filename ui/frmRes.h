@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+
+#include "Records.h"
+#include "SettingsStore.h"
+
+class QLabel;
+
+namespace kubaro::ui {
+
+// The records window: the twenty stored rows, as stored.
+class frmRes : public QDialog {
+    Q_OBJECT
+
+public:
+    frmRes(SettingsStore& store, QWidget* owner);
+
+    std::array<QLabel*, kRecordRows> lblMesto{};
+    std::array<QLabel*, kRecordRows> lblName{};
+    std::array<QLabel*, kRecordRows> lblLev{};
+    std::array<QLabel*, kRecordRows> lblSum{};
+    std::array<QLabel*, kRecordRows> lblSqr{};
+
+private:
+    void Form_Load(SettingsStore& store);
+};
+
+} // namespace kubaro::ui

@@ -238,8 +238,7 @@ void frmPano::mnuNewG_Click()
 {
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return;
-    LoadSettings();
-    m_game.StartGame();
+    NewGame();
 }
 
 void frmPano::cmdGameS_Click()
@@ -273,8 +272,7 @@ void frmPano::chooseSetting(QAction* item, bool level, int value)
     SaveSetting(m_store, level ? Setting::Level : Setting::Color, std::to_string(value));
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return; // the game goes on as it started; the new choice waits for the next one
-    LoadSettings();
-    m_game.StartGame();
+    NewGame();
 }
 
 void frmPano::mnuRecords_Click()
@@ -311,8 +309,27 @@ void frmPano::closeEvent(QCloseEvent* event)
 
 void frmPano::Form_Unload()
 {
-    // Nothing is saved: a game in progress is lost unless it was saved.
+    // Nothing is saved: a game in progress is lost unless it was saved. A
+    // finished game still waiting for its records update is recorded.
+    RecordPendingResult();
     QCoreApplication::quit();
+}
+
+void frmPano::NewGame()
+{
+    RecordPendingResult();
+    LoadSettings();
+    m_game.StartGame();
+}
+
+void frmPano::RecordPendingResult()
+{
+    // A game that ended less than the records delay ago and is now being
+    // replaced would otherwise never reach the table.
+    if (!tmrEndG.isActive())
+        return;
+    tmrEndG.stop();
+    RecordResult();
 }
 
 void frmPano::tmrEndG_Timer()
@@ -325,20 +342,21 @@ void frmPano::tmrEndG_Timer()
 
 void frmPano::UpdateRecords()
 {
-    const GameState& s = state();
-    {
-        RecordsUpdate records(m_store, modPano::appDir);
-        records.Dump();
-        records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
-                      [this] { return AskPlayerName(this); });
-        records.WriteBack();
-    }
-    if (AskConfirm(this, DialogMode::PlayAgain)) {
-        LoadSettings();
-        m_game.StartGame();
-    } else {
+    RecordResult();
+    if (AskConfirm(this, DialogMode::PlayAgain))
+        NewGame();
+    else
         StopGame();
-    }
+}
+
+void frmPano::RecordResult()
+{
+    const GameState& s = state();
+    RecordsUpdate records(m_store, modPano::appDir);
+    records.Dump();
+    records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
+                  [this] { return AskPlayerName(this); });
+    records.WriteBack();
 }
 
 void frmPano::SaveGame()
@@ -350,16 +368,15 @@ void frmPano::SaveGame()
 
 void frmPano::LoadGame()
 {
+    RecordPendingResult(); // before the restore replaces the finished game's figures
     GameState& s = m_game.state();
     s.loadText = ReadSavedGame(m_store);
     // A text that describes none of the three boards counts as no save.
     const std::optional<RestoredGame> restored = ParseSaveText(s.loadText);
     if (!restored) {
         s.restoring = false;
-        if (AskConfirm(this, DialogMode::NoSave)) {
-            LoadSettings();
-            m_game.StartGame();
-        }
+        if (AskConfirm(this, DialogMode::NoSave))
+            NewGame();
         return;
     }
     ApplyRestoredGame(*restored, s);

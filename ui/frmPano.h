@@ -89,6 +89,11 @@ private:
     void Form_Unload();
     void tmrEndG_Timer();
     void UpdateRecords();
+    // The finished game's result through the records table, name included.
+    void RecordResult();
+    void RecordPendingResult();
+    // Settings, then a game start: every new game goes this way.
+    void NewGame();
 
     void SaveGame();
     void LoadGame();

@@ -203,6 +203,23 @@ private Q_SLOTS:
         QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
     }
 
+    void gameReplacedWithinTheRecordsDelayIsStillRecorded()
+    {
+        WriteSavedGame(*m_store, "6,6,50,3,0:01:00,0,0000000000000000000000001;");
+        frmPano& w = openWindow();
+        w.cmdGameL->click();
+        QVERIFY(w.tmrEndG.isActive());
+        DialogAnswerer answerer(true);
+        w.mnuNewG->trigger(); // at once, before the update was due
+        QCOMPARE(answerer.namesAsked, 1);
+        QVERIFY(answerer.asked.isEmpty()); // no offer of another game: one is starting
+        QCOMPARE(record(0), std::string("Вася,нач.,40,1;"));
+        QVERIFY(!w.tmrEndG.isActive());
+        QVERIFY(w.state().inGame);
+        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+        QVERIFY(!workFilesLeft());
+    }
+
     void nameEntryTakesTenCharactersWithoutSeparators()
     {
         frmName dialog(nullptr);

@@ -54,20 +54,20 @@ void Game::ApplySettings(const std::string& levelText, const std::string& colorT
 
 void Game::ApplyLevel(const std::string& levelText)
 {
-    const std::optional<LevelSpec> spec = LevelFromSetting(levelText);
-    if (!spec)
+    const std::optional<LevelSpec> level = LevelFromSetting(levelText);
+    if (!level)
         return; // not a level: everything stays as the last level left it
 
-    m_view.checkLevel(spec->level);
-    m_state.cellSize = spec->cellSize;
-    m_view.placeBoard(*spec);
+    m_view.checkLevel(level->level);
+    m_state.cellSize = level->cellSize;
+    m_view.placeBoard(*level);
     if (!m_state.restoring) {
-        m_state.lastRow = spec->lastIndex();
-        m_state.lastCol = spec->lastIndex();
-        m_state.layout = MakeLayout(*spec);
-        m_state.score = spec->scoreBase;
+        m_state.lastRow = level->lastIndex();
+        m_state.lastCol = level->lastIndex();
+        m_state.layout = MakeLayout(*level);
+        m_state.score = level->scoreBase;
     }
-    m_state.levelTag = std::string(spec->tag);
+    m_state.levelTag = std::string(level->tag);
     m_levelApplied = true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LevelSpec.h"
+#include "Levels.h"
 #include "Palette.h"
 
 namespace kubaro {
@@ -39,7 +39,7 @@ public:
     // Draw one cell of the board surface in a look of the current palette.
     virtual void drawCell(int col, int row, Look look) = 0;
     // Move and scale the board surface for a level, then clear it.
-    virtual void placeBoard(const LevelSpec& spec) = 0;
+    virtual void placeBoard(const LevelSpec& level) = 0;
     // Clear the board surface to its background.
     virtual void clearBoard() = 0;
     virtual void checkLevel(int level) = 0;

@@ -1,6 +1,6 @@
 #include "SavedGame.h"
 
-#include "LevelSpec.h"
+#include "Levels.h"
 #include "NumberText.h"
 #include "StoreLayout.h"
 

@@ -35,15 +35,15 @@ QColor BoardSurface::background() const
     return palette().color(QPalette::WindowText);
 }
 
-void BoardSurface::place(const LevelSpec& spec)
+void BoardSurface::place(const LevelSpec& level)
 {
-    const int left = static_cast<int>(std::lround(spec.surfaceLeft));
-    const int top = static_cast<int>(std::lround(spec.surfaceTop));
+    const int left = static_cast<int>(std::lround(level.surfaceLeft));
+    const int top = static_cast<int>(std::lround(level.surfaceTop));
     // Round the far side up, so that the strip past the grid stays visible.
-    const int right = static_cast<int>(std::ceil(spec.surfaceLeft + spec.surfaceSize));
+    const int right = static_cast<int>(std::ceil(level.surfaceLeft + level.surfaceSize));
     setGeometry(left, top, right - left, right - left);
-    m_sizePixels = spec.surfaceSize;
-    m_scaleUnits = spec.scale;
+    m_sizePixels = level.surfaceSize;
+    m_scaleUnits = level.scale;
     resetImage();
 }
 

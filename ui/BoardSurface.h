@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "LevelSpec.h"
+#include "Levels.h"
 #include "Palette.h"
 
 namespace kubaro::ui {
@@ -19,7 +19,7 @@ public:
 
     // Move and size the surface for a level (pixels of the main window, board
     // units across), then clear it.
-    void place(const LevelSpec& spec);
+    void place(const LevelSpec& level);
     // Clear to the background colour.
     void clear();
     // One cell: its filled square and a one-unit bevel along its four sides.

@@ -420,9 +420,9 @@ void frmPano::drawCell(int col, int row, Look look)
     picPano->drawCell(col, row, state().cellSize, ColorsOf(look, state().palette));
 }
 
-void frmPano::placeBoard(const LevelSpec& spec)
+void frmPano::placeBoard(const LevelSpec& level)
 {
-    picPano->place(spec);
+    picPano->place(level);
 }
 
 void frmPano::clearBoard()

@@ -102,7 +102,7 @@ private:
     void setCaption(Caption caption, const std::string& text) override;
     void setTimer(Timer timer, int periodMs) override;
     void drawCell(int col, int row, Look look) override;
-    void placeBoard(const LevelSpec& spec) override;
+    void placeBoard(const LevelSpec& level) override;
     void clearBoard() override;
     void checkLevel(int level) override;
     void checkColor(ColorScheme scheme) override;

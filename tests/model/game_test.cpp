@@ -43,11 +43,11 @@ TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
         EXPECT_EQ(view.caption(Caption::Time), "00:00");
         EXPECT_EQ(view.timer(Timer::Clock), kClockPeriodMs);
         EXPECT_EQ(view.checkedLevel, row.level);
-        const LevelSpec& spec = Levels()[static_cast<std::size_t>(row.level)];
-        EXPECT_EQ(static_cast<int>(view.cells.size()), spec.side * spec.side);
+        const LevelSpec& info = Levels()[static_cast<std::size_t>(row.level)];
+        EXPECT_EQ(static_cast<int>(view.cells.size()), info.side * info.side);
         EXPECT_EQ(view.look(0, 0), Look::Void);
-        EXPECT_EQ(view.look(spec.centre(), spec.centre()), Look::Empty);
-        EXPECT_EQ(view.look(spec.centre(), 0), Look::Cube);
+        EXPECT_EQ(view.look(info.centre(), info.centre()), Look::Empty);
+        EXPECT_EQ(view.look(info.centre(), 0), Look::Cube);
     }
 }
 
@@ -66,8 +66,8 @@ TEST_F(GameFixture, GameStartDrawsTheBoardThenCountsThenStartsTheClock)
 TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
 {
     for (int level = 0; level < kLevelCount; ++level) {
-        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
-        const int m = spec.centre();
+        const LevelSpec& info = Levels()[static_cast<std::size_t>(level)];
+        const int m = info.centre();
         const std::pair<int, int> sources[] = {{m - 2, m}, {m, m - 2}, {m + 2, m}, {m, m + 2}};
         for (const auto& [sc, sr] : sources) {
             SCOPED_TRACE(testing::Message() << "level " << level << " from " << sc << "," << sr);
@@ -83,9 +83,9 @@ TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
                 "draw " + std::to_string(mc) + " " + std::to_string(mr) + " Empty",
                 "draw " + std::to_string(sc) + " " + std::to_string(sr) + " Empty",
                 "draw " + std::to_string(m) + " " + std::to_string(m) + " Cube",
-                "caption Sqr " + std::to_string(spec.cubesAtStart() - 1),
+                "caption Sqr " + std::to_string(info.cubesAtStart() - 1),
                 "caption Hod 1",
-                "caption Sum " + std::to_string(spec.scoreBase + 10),
+                "caption Sum " + std::to_string(info.scoreBase + 10),
             };
             const Lines got = view.since(mark);
             ASSERT_EQ(got.size(), expectedStart.size() + 1);
@@ -94,7 +94,7 @@ TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
             EXPECT_EQ(st().board.at(mc, mr), CellState::Empty);
             EXPECT_EQ(st().board.at(sc, sr), CellState::Empty);
             EXPECT_EQ(st().moveGrid, st().board);
-            EXPECT_EQ(st().cubesLeft, spec.cubesAtStart() - 1);
+            EXPECT_EQ(st().cubesLeft, info.cubesAtStart() - 1);
         }
     }
 }

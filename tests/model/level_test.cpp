@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardPicture.h"
-#include "LevelSpec.h"
+#include "Levels.h"
 
 using namespace kubaro;
 
@@ -18,32 +18,32 @@ TEST(Levels, TableHoldsTheThreeBoards)
     };
     for (int level = 0; level < kLevelCount; ++level) {
         SCOPED_TRACE(level);
-        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
+        const LevelSpec& info = Levels()[static_cast<std::size_t>(level)];
         const Row& row = expected[level];
-        EXPECT_EQ(spec.level, level);
-        EXPECT_EQ(spec.side, row.side);
-        EXPECT_EQ(spec.corner, row.corner);
-        EXPECT_EQ(spec.cellSize, row.cellSize);
-        EXPECT_EQ(spec.scoreBase, row.scoreBase);
-        EXPECT_EQ(spec.centre(), row.centre);
-        EXPECT_EQ(spec.tag, row.tag);
+        EXPECT_EQ(info.level, level);
+        EXPECT_EQ(info.side, row.side);
+        EXPECT_EQ(info.corner, row.corner);
+        EXPECT_EQ(info.cellSize, row.cellSize);
+        EXPECT_EQ(info.scoreBase, row.scoreBase);
+        EXPECT_EQ(info.centre(), row.centre);
+        EXPECT_EQ(info.tag, row.tag);
         // The scale reaches a little past the grid, never short of it.
-        EXPECT_GT(spec.scale, spec.side * spec.cellSize);
-        EXPECT_LE(spec.scale, spec.side * spec.cellSize + 1);
+        EXPECT_GT(info.scale, info.side * info.cellSize);
+        EXPECT_LE(info.scale, info.side * info.cellSize + 1);
 
-        const Layout layout = MakeLayout(spec);
+        const Layout layout = MakeLayout(info);
         int cubes = 0;
         int board = 0;
-        for (int r = 0; r < spec.side; ++r) {
-            for (int c = 0; c < spec.side; ++c) {
+        for (int r = 0; r < info.side; ++r) {
+            for (int c = 0; c < info.side; ++c) {
                 cubes += layout.at(c, r) == static_cast<std::uint8_t>(CellState::Cube);
                 board += layout.at(c, r) != static_cast<std::uint8_t>(CellState::Void);
                 EXPECT_EQ(layout.at(c, r), layout.at(r, c)); // symmetric about the diagonals
-                EXPECT_EQ(layout.at(c, r), layout.at(spec.side - 1 - r, spec.side - 1 - c));
+                EXPECT_EQ(layout.at(c, r), layout.at(info.side - 1 - r, info.side - 1 - c));
             }
         }
         EXPECT_EQ(cubes, row.cubes);
-        EXPECT_EQ(spec.cubesAtStart(), row.cubes);
+        EXPECT_EQ(info.cubesAtStart(), row.cubes);
         EXPECT_EQ(board, row.cubes + 1);
         EXPECT_EQ(layout.at(row.centre, row.centre), static_cast<std::uint8_t>(CellState::Empty));
     }
@@ -71,8 +71,8 @@ TEST(Levels, SettingTextsNameALevelOnlyWhenExactlyZeroOneOrTwo)
     const Row rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {" 2", 2}, {"1.0", 1}, {"abc", 0},
                         {"3", -1}, {"-1", -1}, {"1.5", -1}, {"2x", 2}};
     for (const Row& row : rows) {
-        const auto spec = LevelFromSetting(row.text);
-        EXPECT_EQ(spec ? spec->level : -1, row.level) << row.text;
+        const auto info = LevelFromSetting(row.text);
+        EXPECT_EQ(info ? info->level : -1, row.level) << row.text;
     }
     EXPECT_EQ(LevelFromSide(13)->level, 1);
     EXPECT_FALSE(LevelFromSide(8));

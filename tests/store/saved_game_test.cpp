@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game.h"
-#include "LevelSpec.h"
+#include "Levels.h"
 #include "RecordingView.h"
 #include "SavedGame.h"
 #include "StoreFixture.h"

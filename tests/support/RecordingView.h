@@ -35,10 +35,10 @@ public:
         cells[{col, row}] = look;
         log.push_back("draw " + std::to_string(col) + " " + std::to_string(row) + " " + name(look));
     }
-    void placeBoard(const LevelSpec& spec) override
+    void placeBoard(const LevelSpec& level) override
     {
         cells.clear();
-        log.push_back("place " + std::to_string(spec.level));
+        log.push_back("place " + std::to_string(level.level));
     }
     void clearBoard() override
     {

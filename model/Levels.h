@@ -40,6 +40,6 @@ std::optional<LevelSpec> LevelFromSetting(std::string_view text);
 std::optional<LevelSpec> LevelFromSide(int side);
 
 // The starting layout of a level: Void corners, an Empty centre, cubes elsewhere.
-Layout MakeLayout(const LevelSpec& spec);
+Layout MakeLayout(const LevelSpec& level);
 
 } // namespace kubaro

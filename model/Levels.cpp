@@ -1,4 +1,4 @@
-#include "LevelSpec.h"
+#include "Levels.h"
 
 #include "NumberText.h"
 
@@ -18,26 +18,26 @@ std::optional<LevelSpec> LevelFromSetting(std::string_view text)
 {
     // The setting must read as exactly 0, 1 or 2: "1.5" names no level.
     const double value = ReadNumber(text);
-    for (const LevelSpec& spec : Levels()) {
-        if (value == spec.level)
-            return spec;
+    for (const LevelSpec& level : Levels()) {
+        if (value == level.level)
+            return level;
     }
     return std::nullopt;
 }
 
 std::optional<LevelSpec> LevelFromSide(int side)
 {
-    for (const LevelSpec& spec : Levels()) {
-        if (spec.side == side)
-            return spec;
+    for (const LevelSpec& level : Levels()) {
+        if (level.side == side)
+            return level;
     }
     return std::nullopt;
 }
 
-Layout MakeLayout(const LevelSpec& spec)
+Layout MakeLayout(const LevelSpec& level)
 {
-    const int n = spec.side;
-    const int k = spec.corner;
+    const int n = level.side;
+    const int k = level.corner;
     Layout layout(n, static_cast<std::uint8_t>(CellState::Cube));
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
@@ -47,7 +47,7 @@ Layout MakeLayout(const LevelSpec& spec)
                 layout.set(c, r, static_cast<std::uint8_t>(CellState::Void));
         }
     }
-    layout.set(spec.centre(), spec.centre(), static_cast<std::uint8_t>(CellState::Empty));
+    layout.set(level.centre(), level.centre(), static_cast<std::uint8_t>(CellState::Empty));
     return layout;
 }
 

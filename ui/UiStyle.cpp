@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "Artwork.h"
+
 namespace kubaro::ui {
 
 int TwipsToPixels(int twips)
@@ -55,4 +57,14 @@ void kubaro::ui::CentreOnScreen(QWidget& window)
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,
+                             int heightTwips)
+{
+    window.setObjectName(name);
+    window.setWindowTitle(title);
+    window.setWindowIcon(AppIcon());
+    window.setFont(WindowFont());
+    window.setFixedSize(TwipsRect(0, 0, widthTwips, heightTwips).size());
 }

@@ -21,6 +21,14 @@ QFont WindowFont(bool bold = false);
 // The small credit line of the main window.
 QFont CreditFont();
 
+// A dialog's frame: a title and a close box, no minimize or maximize box.
+inline constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// What every window of the program shares: its name, title, the program's
+// icon and font, and a fixed client size given in twips.
+void SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
+
 // Move a top-level window to the middle of the screen it is on.
 void CentreOnScreen(QWidget& window);
 

@@ -31,13 +31,9 @@ public:
 } // namespace
 
 frmName::frmName(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, kDialogFlags)
 {
-    setObjectName(QStringLiteral("frmName"));
-    setWindowTitle(QStringLiteral("Регистрация рекордсмена..."));
-    setWindowIcon(AppIcon());
-    setFont(WindowFont());
-    setFixedSize(TwipsRect(0, 0, 6270, 1470).size());
+    SetUpWindow(*this, QStringLiteral("frmName"), QStringLiteral("Регистрация рекордсмена..."), 6270, 1470);
 
     auto* fraName = new QFrame(this);
     fraName->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -25,13 +25,9 @@ QString QuestionText(DialogMode mode)
 }
 
 frmNewG::frmNewG(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, kDialogFlags)
 {
-    setObjectName(QStringLiteral("frmNewG"));
-    setWindowTitle(QStringLiteral("Игра \"Kubaro\"..."));
-    setWindowIcon(AppIcon());
-    setFont(WindowFont());
-    setFixedSize(TwipsRect(0, 0, 5295, 1095).size());
+    SetUpWindow(*this, QStringLiteral("frmNewG"), QStringLiteral("Игра \"Kubaro\"..."), 5295, 1095);
 
     auto* fraAsk = new QFrame(this);
     fraAsk->setGeometry(TwipsRect(0, 0, 5295, 1095));

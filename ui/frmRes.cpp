@@ -24,13 +24,9 @@ struct Column {
 } // namespace
 
 frmRes::frmRes(SettingsStore& store, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, kDialogFlags)
 {
-    setObjectName(QStringLiteral("frmRes"));
-    setWindowTitle(QStringLiteral("\"Kubaro\" Top 20"));
-    setWindowIcon(AppIcon());
-    setFont(WindowFont());
-    setFixedSize(TwipsRect(0, 0, 6975, 5655).size());
+    SetUpWindow(*this, QStringLiteral("frmRes"), QStringLiteral("\"Kubaro\" Top 20"), 6975, 5655);
 
     auto* fraRes = new QFrame(this);
     fraRes->setFrameStyle(QFrame::Box | QFrame::Sunken);

@@ -11,6 +11,7 @@
 
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
+#include "UiTestSupport.h"
 #include "Records.h"
 #include "SavedGame.h"
 #include "Settings.h"
@@ -47,9 +48,7 @@ class FlowTest : public QObject {
     {
         m_window.reset();
         m_window = std::make_unique<frmPano>(*m_store);
-        m_window->show();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            qFatal("the main window never became active");
+        kubaro::test::ShowActive(*m_window);
         return *m_window;
     }
     void clickCell(int col, int row)
@@ -72,7 +71,7 @@ class FlowTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+        kubaro::test::FailOnQtWarnings();
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
     }

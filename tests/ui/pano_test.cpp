@@ -8,6 +8,7 @@
 
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
+#include "UiTestSupport.h"
 #include "Settings.h"
 #include "StoreLayout.h"
 #include "frmNewG.h"
@@ -37,9 +38,7 @@ class PanoTest : public QObject {
     frmPano& openWindow()
     {
         m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
-        m_window->show();
-        if (!QTest::qWaitForWindowActive(m_window.get()))
-            qFatal("the main window never became active");
+        kubaro::test::ShowActive(*m_window);
         return *m_window;
     }
     std::string stored(std::string_view value) const
@@ -56,9 +55,7 @@ class PanoTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        // Any warning from Qt fails the test, but for one that only the
-        // offscreen platform gives for fixed-size windows.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
+        kubaro::test::FailOnQtWarnings();
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
         modPano::dlgAnswer = false;

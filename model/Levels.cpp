@@ -25,7 +25,7 @@ std::optional<LevelSpec> LevelFromSetting(std::string_view text)
     return std::nullopt;
 }
 
-std::optional<LevelSpec> LevelFromSide(int side)
+std::optional<LevelSpec> LevelFromSide(long long side)
 {
     for (const LevelSpec& level : Levels()) {
         if (level.side == side)

@@ -37,7 +37,7 @@ const std::array<LevelSpec, kLevelCount>& Levels();
 std::optional<LevelSpec> LevelFromSetting(std::string_view text);
 
 // The level whose grid has the given side, if any.
-std::optional<LevelSpec> LevelFromSide(int side);
+std::optional<LevelSpec> LevelFromSide(long long side);
 
 // The starting layout of a level: Void corners, an Empty centre, cubes elsewhere.
 Layout MakeLayout(const LevelSpec& level);

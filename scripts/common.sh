@@ -10,11 +10,13 @@ build_packages=(cmake g++ make qt6-base-dev fp-utils-3.2.2 fonts-dejavu-core xdg
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests.
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool imagemagick)
+# For the fuzz targets: clang with libFuzzer.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 # configure_and_build BUILD_DIR [cmake options...]
 configure_and_build() {
     local dir=$1
     shift
     cmake -S "$root_dir" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
 }

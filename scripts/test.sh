@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, and
-# runs the whole test suite.
+# Installs what is missing, then builds and runs everything the project
+# checks: the whole suite with warnings as errors, the same suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
+# fuzz target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}"
+bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
 
-build_dir="$root_dir/build"
-configure_and_build "$build_dir" -DKUBARO_WERROR=ON -DKUBARO_BUILD_TESTS=ON -DKUBARO_BUILD_BENCH=ON
-cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)"
+jobs=$(nproc)
+
+echo "== test suite"
+configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON
+(cd "$root_dir/build" && ctest --output-on-failure --parallel "$jobs")
+
+echo "== test suite with sanitizers"
+configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON
+(cd "$root_dir/build-asan" \
+    && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
+       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+       ctest --output-on-failure --parallel "$jobs")
+
+echo "== fuzz targets, a few seconds each"
+CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON
+bash "$root_dir/scripts/fuzz.sh" 5

@@ -14,10 +14,18 @@ namespace kubaro {
 
 namespace {
 
+// The first count characters, never half of a character outside the BMP.
+QString Left(const QString& text, int count)
+{
+    if (text.size() <= count)
+        return text;
+    return text.left(text.at(count - 1).isHighSurrogate() ? count - 1 : count);
+}
+
 std::string FirstCharacters(std::string_view text, int count)
 {
     const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return unicode.size() <= count ? std::string(text) : unicode.left(count).toStdString();
+    return unicode.size() <= count ? std::string(text) : Left(unicode, count).toStdString();
 }
 
 } // namespace
@@ -61,7 +69,7 @@ std::string RecordName(const QString& typed)
 {
     if (typed.trimmed().isEmpty())
         return std::string(kNoNameText);
-    return typed.left(kRecordNameLength).toStdString();
+    return Left(typed, kRecordNameLength).toStdString();
 }
 
 int PlaceFor(const RecordTable& table, std::int32_t score)

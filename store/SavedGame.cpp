@@ -81,7 +81,7 @@ std::optional<RestoredGame> ParseSaveText(std::string_view text)
     // Only the three boards can be played; the grid's side says which.
     const auto lastRow = ReadWhole<std::int32_t>(items[0]);
     const auto lastCol = ReadWhole<std::int32_t>(items[1]);
-    const std::optional<LevelSpec> level = LevelFromSide(lastRow + 1);
+    const std::optional<LevelSpec> level = LevelFromSide(static_cast<long long>(lastRow) + 1);
     if (lastRow != lastCol || !level)
         return std::nullopt;
 

@@ -78,14 +78,18 @@ void Game::ApplyColors(const std::string& colorText)
         return;
     m_state.palette = MakePalette(*scheme);
     m_view.checkColor(*scheme);
+    m_colorsApplied = true;
 }
 
 void Game::StartGame()
 {
     // A Level setting that never named a level (or a store that cannot keep
-    // one) leaves nothing to build from; play the first level then.
+    // one) leaves nothing to build from; play the first level then. Colours
+    // likewise: a black palette would hide the board.
     if (!m_levelApplied)
         ApplyLevel("0");
+    if (!m_colorsApplied)
+        ApplyColors(FormatNumber(kDefaultColorScheme));
 
     ResetGame();
     m_state.inGame = true;

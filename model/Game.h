@@ -63,6 +63,7 @@ private:
     SecondOfMinute m_secondOfMinute;
     GameState m_state;
     bool m_levelApplied = false;
+    bool m_colorsApplied = false;
 };
 
 Look LookOf(CellState state);

@@ -92,9 +92,10 @@ bool SettingsStore::rebuildDamagedFile()
     // damaged file aside for whoever wants to look at it, and start afresh.
     QList<std::pair<QString, QVariant>> readable;
     {
-        const QSettings damaged(m_filePath, QSettings::IniFormat);
+        QSettings damaged(m_filePath, QSettings::IniFormat);
+        damaged.beginGroup(rootName(Root::LocalMachine));
         for (const QString& key : damaged.allKeys())
-            readable.append({key, damaged.value(key)});
+            readable.append({rootName(Root::LocalMachine) + QLatin1Char('/') + key, damaged.value(key)});
     }
     const QString aside = m_filePath + QStringLiteral(".damaged");
     QFile::remove(aside);

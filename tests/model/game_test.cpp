@@ -264,7 +264,7 @@ TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
     EXPECT_EQ(st().levelTag, "нач.");
 }
 
-TEST_F(GameFixture, GameStartWithNoLevelEverAppliedPlaysTheFirstLevel)
+TEST_F(GameFixture, GameStartWithNoLevelOrColourEverAppliedPlaysTheDefaults)
 {
     for (const char* level : {"", "7"}) {
         RecordingView freshView;
@@ -276,6 +276,8 @@ TEST_F(GameFixture, GameStartWithNoLevelEverAppliedPlaysTheFirstLevel)
         EXPECT_EQ(fresh.state().lastRow, 6);
         EXPECT_EQ(freshView.caption(Caption::Sqr), "32");
         EXPECT_EQ(freshView.checkedLevel, 0);
+        EXPECT_EQ(fresh.state().palette, MakePalette(kDefaultColorScheme)); // not a black board
+        EXPECT_EQ(freshView.checkedColor, kDefaultColorScheme);
     }
 }
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A store file of random bytes, a store that cannot be read at all, and a
+# configuration folder that cannot be written: each starts a playable game.
+source "$(dirname "$0")/lib.sh"
+start_x
+violet=128,128,255
+floor=221,222,206
+
+play_one_jump() {
+    key F2
+    click_cell 3 5
+    click_cell 3 3
+    shoot
+    expect_cell 3 3 "$violet"
+    expect_cell 3 4 "$floor"
+    [ -s "$work/kubaro.log" ] && fail "$1: the program printed: $(cat "$work/kubaro.log")"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+}
+
+# Random bytes where the INI file should be.
+mkdir -p "$(dirname "$store")"
+head -c 4096 /dev/urandom >"$store"
+start_kubaro
+play_one_jump "random bytes"
+
+# A folder where the file should be: nothing can be read or written.
+rm -rf "$(dirname "$store")"
+mkdir -p "$store"
+start_kubaro
+play_one_jump "unreadable store"
+
+# A configuration "folder" that is a plain file: nothing can be created in it.
+rm -rf "$XDG_CONFIG_HOME"
+touch "$XDG_CONFIG_HOME"
+start_kubaro
+play_one_jump "read-only configuration"
+echo "damaged store: ok"

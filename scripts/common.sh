@@ -9,7 +9,10 @@ build_packages=(cmake g++ make qt6-base-dev fp-utils-3.2.2 fonts-dejavu-core xdg
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests.
-test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool imagemagick)
+# The validators of the desktop file and the metainfo, and dpkg-dev for the
+# Debian package's dependencies.
+test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool imagemagick
+               desktop-file-utils appstream dpkg-dev)
 # For the fuzz targets: clang with libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -93,6 +93,39 @@ QIcon AppIcon()
     return QIcon(new CrossIconEngine);
 }
 
+QByteArray AppIconSvg()
+{
+    // A 5 x 5 cross of 12-unit cells on a 64-unit canvas, as PaintAppIcon
+    // draws it: a bevelled fill for each cell and a ring round the hole.
+    constexpr int cell = 12;
+    constexpr int origin = 2;
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
+    const auto rect = [&svg](double x, double y, double w, double h, const char* colour) {
+        svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                   .arg(x).arg(y).arg(w).arg(h).arg(QLatin1String(colour)).toUtf8();
+    };
+    for (int row = 0; row < kIconCells; ++row) {
+        for (int col = 0; col < kIconCells; ++col) {
+            if (!IsIconCell(col, row))
+                continue;
+            const double x = origin + col * cell;
+            const double y = origin + row * cell;
+            if (col == kIconCells / 2 && row == kIconCells / 2) {
+                svg += QStringLiteral("  <path fill-rule=\"evenodd\" fill=\"#286eaf\" d=\"M%1 %2h12v12h-12z M%3 %4h6v6h-6z\"/>\n")
+                           .arg(x).arg(y).arg(x + 3).arg(y + 3).toUtf8();
+                continue;
+            }
+            rect(x, y, cell, cell, "#7dc4f5");
+            rect(x, y, cell, 1.5, "#d6eeff");
+            rect(x, y, 1.5, cell, "#d6eeff");
+            rect(x, y + cell - 1.5, cell, 1.5, "#286eaf");
+            rect(x + cell - 1.5, y, 1.5, cell, "#286eaf");
+        }
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
 namespace {
 
 void PaintBubble(QPainter& painter, const QRectF& body, const QPointF& tail, const QString& mark)

@@ -13,6 +13,8 @@ namespace kubaro::ui {
 // A light-blue cross of square cells with a small hole in the middle.
 void PaintAppIcon(QPainter& painter, const QRectF& box);
 QIcon AppIcon();
+// The same icon as scalable SVG markup, for the desktop's icon theme.
+QByteArray AppIconSvg();
 
 // Two blue speech bubbles, one with a red question mark and one with a red
 // exclamation mark: the picture of the confirmation dialog.

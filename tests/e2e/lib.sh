@@ -9,7 +9,17 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 store=$XDG_CONFIG_HOME/kubaro/kubaro.ini
+program_dir=$(dirname "$(readlink -f "$kubaro")")
 pids=()
+
+# E2E_READ_ONLY_PROGRAM=1 runs the program as a user who cannot write its
+# folder, also when the tests run as root.
+runner=()
+if [ "${E2E_READ_ONLY_PROGRAM:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
+    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 711 "$work"
+    chown -R 65534:65534 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+fi
 
 cleanup() {
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
@@ -37,7 +47,7 @@ start_x() {
 
 # Start the program; sets app_pid, win, and the window's client geometry.
 start_kubaro() {
-    "$kubaro" >"$work/kubaro.log" 2>&1 &
+    "${runner[@]}" "$kubaro" >"$work/kubaro.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
     win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n 1) || fail "no window"

@@ -25,7 +25,7 @@ xdotool key --window "$name_win" Return 2>/dev/null || xdotool key Return
 ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no play-again question"
 [ "$(stored 'Rec00')" = '"Vasya,нач.,300,1;"' ] || fail "Rec00 is $(stored 'Rec00')"
 [ "$(stored 'Rec019')" = '"Нет,нач.,0,0;"' ] || fail "Rec019 is $(stored 'Rec019')"
-ls "$(dirname "$kubaro")"/rec*.tmp >/dev/null 2>&1 && fail "work files left behind"
+ls "$program_dir"/rec*.tmp >/dev/null 2>&1 && fail "work files left behind"
 
 # "Нет", the right-hand button of the question.
 eval "$(xdotool getwindowgeometry --shell "$ask_win")"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Starts the built program N times under Xvfb, each time with an empty
+# configuration, and reports the time to its visible window, its resident
+# memory, and the CPU it uses while idle with no game and with a game
+# running: the median and the spread (lowest to highest) of each.
+#   scripts/measure.sh [N] [PROGRAM]      (default 10 runs of build/ui/kubaro)
+set -euo pipefail
+root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runs=${1:-10}
+kubaro=${2:-$root_dir/build/ui/kubaro}
+idle_seconds=5
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(cat "$work/display")
+ticks=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU use in per cent of one core over the idle period.
+idle_cpu() {
+    local before after
+    before=$(cpu_ticks "$1")
+    sleep "$idle_seconds"
+    after=$(cpu_ticks "$1")
+    awk -v d=$((after - before)) -v t="$ticks" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'
+}
+
+: >"$work/start_ms"; : >"$work/rss_kb"; : >"$work/cpu_idle"; : >"$work/cpu_game"
+for run in $(seq "$runs"); do
+    export XDG_CONFIG_HOME=$work/config-$run XDG_RUNTIME_DIR=$work/runtime-$run
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    start=$(date +%s%N)
+    "$kubaro" >/dev/null 2>&1 &
+    pid=$!
+    win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000)) >>"$work/start_ms"
+    sleep 1
+    idle_cpu "$pid" >>"$work/cpu_idle"; echo >>"$work/cpu_idle"
+    xdotool windowfocus --sync "$win" key F2
+    sleep 0.5
+    idle_cpu "$pid" >>"$work/cpu_game"; echo >>"$work/cpu_game"
+    awk '/^VmRSS/ {print $2}' "/proc/$pid/status" >>"$work/rss_kb"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+done
+
+summary() {
+    sort -n "$1" | awk -v name="$2" -v unit="$3" '
+        { v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+              printf "%-32s median %8.2f %s   spread %.2f ... %.2f\n", name, m, unit, v[1], v[NR] }'
+}
+echo "$runs runs of $kubaro"
+summary "$work/start_ms" "time to the visible window" ms
+summary "$work/rss_kb" "resident memory, game running" KiB
+summary "$work/cpu_idle" "CPU idle, no game" "% of a core"
+summary "$work/cpu_game" "CPU idle, game running" "% of a core"

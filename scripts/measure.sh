@@ -35,8 +35,14 @@ for run in $(seq "$runs"); do
     start=$(date +%s%N)
     "$kubaro" >/dev/null 2>&1 &
     pid=$!
-    win=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+    # Polled every 10 ms: "xdotool search --sync" waits half a second between looks.
+    win=
+    for _ in $(seq 2000); do
+        win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+        sleep 0.01
+    done
     end=$(date +%s%N)
+    [ -n "$win" ] || { echo "no window"; exit 1; }
     echo $(((end - start) / 1000000)) >>"$work/start_ms"
     sleep 1
     idle_cpu "$pid" >>"$work/cpu_idle"; echo >>"$work/cpu_idle"

@@ -8,6 +8,7 @@
 
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
+#include "HelpLauncher.h"
 #include "UiTestSupport.h"
 #include "Settings.h"
 #include "StoreLayout.h"
@@ -263,6 +264,20 @@ private Q_SLOTS:
         QVERIFY(modPano::dlgAnswer);
         answerer.beforeAnswer = [](QWidget* dialog) { dialog->close(); };
         QVERIFY(!AskConfirm(nullptr, DialogMode::NoSave));
+    }
+
+    void helpOpensTheChmOrItsHtmlPages()
+    {
+        QTemporaryDir folder;
+        const QString appDir = modPano::AppDirFrom(folder.path());
+        // With no HTML pages beside it, the .chm is opened whatever the desktop has.
+        QCOMPARE(HelpTarget(appDir, false), appDir + "Tavlo.chm");
+        QVERIFY(QDir(folder.path()).mkpath("help"));
+        QFile page(appDir + "help/index.html");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        QCOMPARE(HelpTarget(appDir, true), appDir + "Tavlo.chm");
+        QCOMPARE(HelpTarget(appDir, false), appDir + "help/index.html");
     }
 
     void appDirEndsInOneSeparator()

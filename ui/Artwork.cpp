@@ -175,9 +175,13 @@ void PaintCupPicture(QPainter& painter, const QRectF& box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn on a 99 x 84 grid, scaled to the box.
+    // Drawn on a 99 x 84 grid, scaled to the box; the cup stands at the
+    // bottom of it, a little smaller, so that a line of text fits above.
     painter.translate(box.topLeft());
     painter.scale(box.width() / 99.0, box.height() / 84.0);
+    constexpr double kCupScale = 0.8;
+    painter.translate(99 * (1 - kCupScale) / 2, 84 * (1 - kCupScale));
+    painter.scale(kCupScale, kCupScale);
 
     QLinearGradient metal(QPointF(28, 0), QPointF(72, 0));
     metal.setColorAt(0, QColor(150, 170, 195));

@@ -112,7 +112,6 @@ private:
     Game m_game;
     std::array<QAction*, kLevelCount> m_levelItems{};
     std::array<QAction*, kColorSchemeCount> m_colorItems{};
-    bool m_closing = false;
 };
 
 } // namespace kubaro::ui

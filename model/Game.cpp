@@ -154,6 +154,7 @@ void Game::ResetGame()
     m_state.board = Board(side, CellState::Void);
     m_state.moveGrid = Board(side, CellState::Void);
     m_state.restoring = false;
+    m_boardDrawn = false;
 }
 
 void Game::StopGame()
@@ -326,15 +327,30 @@ void Game::tmrSelSqr_Timer()
 
 void Game::DrawBoard()
 {
-    for (int r = 0; r <= m_state.lastRow; ++r) {
-        for (int c = 0; c <= m_state.lastCol; ++c)
-            m_view.drawCell(c, r, LookOf(m_state.board.at(c, r)));
-    }
+    DrawCells();
+    m_boardDrawn = true;
     CountMoves();
     // A restored position may have no jump at all; its game is over already
     // and its clock must not run.
     if (m_state.inGame)
         m_view.setTimer(Timer::Clock, kClockPeriodMs);
+}
+
+void Game::DrawCells()
+{
+    for (int r = 0; r <= m_state.lastRow; ++r) {
+        for (int c = 0; c <= m_state.lastCol; ++c)
+            m_view.drawCell(c, r, LookOf(m_state.board.at(c, r)));
+    }
+}
+
+void Game::RedrawCells()
+{
+    if (!m_boardDrawn)
+        return; // an idle window shows no board
+    DrawCells();
+    if (m_state.selActive)
+        DrawSelection(m_state.blinkCol, m_state.blinkRow);
 }
 
 void Game::DrawSelection(int col, int row)

@@ -45,6 +45,10 @@ public:
     void tmrSelSqr_Timer();
 
     void DrawBoard();
+    // Every cell drawn again as it stands, the picked cube in its phase, for
+    // a board surface that had to be made anew (a screen of another pixel
+    // density). Nothing is counted and no timer changes.
+    void RedrawCells();
     void DrawSelection(int col, int row);
     void ClearSelection(int col, int row);
 
@@ -56,6 +60,7 @@ private:
     // The cell under a press, if the press falls on the grid.
     std::optional<Cell> cellAt(float x, float y) const;
     std::optional<int> indexAt(float units) const;
+    void DrawCells();
     void setBoardCell(int col, int row, CellState state);
     void showNumber(Caption caption, long long value);
 
@@ -64,6 +69,7 @@ private:
     GameState m_state;
     bool m_levelApplied = false;
     bool m_colorsApplied = false;
+    bool m_boardDrawn = false; // from a game's drawing until the next reset
 };
 
 Look LookOf(CellState state);

@@ -53,9 +53,18 @@ void BoardSurface::clear()
     update();
 }
 
+bool BoardSurface::matchDevicePixelRatio()
+{
+    if (qFuzzyCompare(devicePixelRatioF(), m_imageRatio))
+        return false;
+    resetImage();
+    return true;
+}
+
 void BoardSurface::resetImage()
 {
     const qreal dpr = devicePixelRatioF();
+    m_imageRatio = dpr;
     const int side = static_cast<int>(std::ceil(width() * dpr));
     m_image = QImage(side, side, QImage::Format_RGB32);
     clear();

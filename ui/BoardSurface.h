@@ -22,6 +22,9 @@ public:
     void place(const LevelSpec& level);
     // Clear to the background colour.
     void clear();
+    // Make the image anew when the screen's device pixel ratio is no longer
+    // the one it was made for; true when it was, and it is now clear.
+    bool matchDevicePixelRatio();
     // One cell: its filled square and a one-unit bevel along its four sides.
     void drawCell(int col, int row, int cellSize, const CellColors& colors);
 
@@ -48,6 +51,7 @@ private:
     double m_sizePixels;  // side of the surface in logical pixels, fractional
     double m_scaleUnits;  // board units across the surface
     QImage m_image;       // device pixels, device pixel ratio 1
+    qreal m_imageRatio = 1; // the device pixel ratio m_image was made for
 };
 
 } // namespace kubaro::ui

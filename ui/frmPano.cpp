@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QWindow>
 
 #include "Artwork.h"
 #include "BoardSurface.h"
@@ -295,6 +296,22 @@ void frmPano::mnuExit_Click()
 bool frmPano::Form_QueryUnload()
 {
     return AskConfirm(this, state().inGame ? DialogMode::ExitInGame : DialogMode::Exit);
+}
+
+void frmPano::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The board image is made at the screen's pixel density; a window moved
+    // to a screen of another density gets it made anew and redrawn.
+    if (QWindow* window = windowHandle(); window && !m_watchingScreen) {
+        m_watchingScreen = true;
+        connect(window, &QWindow::screenChanged, this, [this] {
+            if (picPano->matchDevicePixelRatio())
+                m_game.RedrawCells();
+        });
+    }
+    if (picPano->matchDevicePixelRatio())
+        m_game.RedrawCells();
 }
 
 void frmPano::closeEvent(QCloseEvent* event)

@@ -64,6 +64,7 @@ public:
     QTimer tmrEndG;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -112,6 +113,7 @@ private:
     Game m_game;
     std::array<QAction*, kLevelCount> m_levelItems{};
     std::array<QAction*, kColorSchemeCount> m_colorItems{};
+    bool m_watchingScreen = false;
 };
 
 } // namespace kubaro::ui

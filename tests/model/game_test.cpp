@@ -351,3 +351,25 @@ TEST_F(GameFixture, StopGameLeavesTheWindowIdle)
     EXPECT_EQ(view.caption(Caption::Time), "00:00");
     EXPECT_EQ(st().board.at(3, 3), CellState::Void);
 }
+
+TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)
+{
+    game.RedrawCells();
+    EXPECT_TRUE(view.cells.empty()); // no game yet
+    start(0);
+    jump(3, 1, 3, 3);
+    press(2, 2);
+    view.cells.clear();
+    const std::size_t mark = view.log.size();
+    game.RedrawCells();
+    EXPECT_EQ(view.cells.size(), 49u);
+    EXPECT_EQ(view.look(2, 2), Look::Lit);
+    EXPECT_EQ(view.look(3, 1), Look::Empty);
+    for (const std::string& line : view.since(mark))
+        EXPECT_EQ(line.rfind("draw ", 0), 0u) << line; // no count, no timer, no caption
+
+    game.StopGame();
+    view.cells.clear();
+    game.RedrawCells();
+    EXPECT_TRUE(view.cells.empty());
+}

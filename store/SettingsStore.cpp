@@ -64,25 +64,27 @@ void SettingsStore::RegSetString(Root root, std::string_view keyPath, std::strin
                                  std::string_view text)
 {
     const QString key = settingsKey(root, keyPath, valueName);
-    QSettings::Status status = QSettings::NoError;
-    {
-        QSettings settings(m_filePath, QSettings::IniFormat);
-        const QVariant before = settings.value(key);
-        settings.setValue(key, fromUtf8(text));
-        settings.sync();
-        status = settings.status();
-        if (status != QSettings::NoError) {
-            // The write did not reach the disk. QSettings shares its cache
-            // within the process, so take the new text back out of it too,
-            // or later reads would see a text that was never stored.
-            if (before.isValid())
-                settings.setValue(key, before);
-            else
-                settings.remove(key);
-        }
+    if (write(key, fromUtf8(text)) == QSettings::FormatError && rebuildDamagedFile())
+        write(key, fromUtf8(text));
+}
+
+QSettings::Status SettingsStore::write(const QString& key, const QString& text)
+{
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    const QVariant before = settings.value(key);
+    settings.setValue(key, text);
+    settings.sync();
+    const QSettings::Status status = settings.status();
+    if (status != QSettings::NoError) {
+        // The write did not reach the disk. QSettings shares its cache
+        // within the process, so take the new text back out of it too, or
+        // later reads would see a text that was never stored.
+        if (before.isValid())
+            settings.setValue(key, before);
+        else
+            settings.remove(key);
     }
-    if (status == QSettings::FormatError && rebuildDamagedFile())
-        RegSetString(root, keyPath, valueName, text);
+    return status;
 }
 
 bool SettingsStore::rebuildDamagedFile()

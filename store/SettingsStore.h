@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <QSettings>
 #include <QString>
 
 namespace kubaro {
@@ -33,6 +34,7 @@ public:
     void RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
 
 private:
+    QSettings::Status write(const QString& key, const QString& text);
     bool rebuildDamagedFile();
 
     QString m_filePath;

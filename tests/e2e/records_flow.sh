@@ -48,4 +48,17 @@ import -window root -crop 180x14+$((X + 48))+$((Y + 64)) "$work/row2.png"
 import -window root -crop 180x14+$((X + 48))+$((Y + 80)) "$work/row3.png"
 [ "$(compare -metric AE "$work/row2.png" "$work/row3.png" null: 2>&1)" = 0 ] || fail "default rows differ"
 [ "$(compare -metric AE "$work/row1.png" "$work/row2.png" null: 2>&1)" != 0 ] || fail "the new row is not shown"
+# "Выход", the last item of the game menu, asks first; "Да" ends the program.
+xdotool key --window "$res_win" Escape 2>/dev/null || xdotool key Escape
+timeout 5 bash -c "while xdotool search --onlyvisible --name 'Top 20' >/dev/null 2>&1; do sleep 0.1; done" \
+    || fail "the records window did not close"
+xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+sleep 0.2
+xdotool key Up Return
+ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no exit question"
+eval "$(xdotool getwindowgeometry --shell "$ask_win")"
+xdotool mousemove $((X + 112)) $((Y + 58)) click 1
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after \"Да\" to the exit question"
+[ -s "$work/kubaro.log" ] && fail "the program printed: $(cat "$work/kubaro.log")"
 echo "records flow: ok"

@@ -87,10 +87,16 @@ pixel() {
 
 cell_colour() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
 
+# The cell shows the colour within a few seconds (a busy machine draws late).
 expect_cell() {
     local got
-    got=$(cell_colour "$1" "$2")
-    [ "$got" = "$3" ] || fail "cell $1,$2 is $got, expected $3"
+    for _ in $(seq 30); do
+        got=$(cell_colour "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        sleep 0.1
+        shoot
+    done
+    fail "cell $1,$2 is $got, expected $3"
 }
 
 stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }

@@ -3,6 +3,9 @@
 set -euo pipefail
 
 kubaro=$1
+# Window titles are matched in Russian: the tools need a UTF-8 locale, which
+# a bare environment (C) lacks.
+export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/runtime

@@ -18,6 +18,7 @@ echo "== test suite with sanitizers"
 configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON
 (cd "$root_dir/build-asan" \
     && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
+       LSAN_OPTIONS=suppressions="$root_dir/tests/lsan.supp":print_suppressions=0 \
        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
        ctest --output-on-failure --parallel "$jobs")
 

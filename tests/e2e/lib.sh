@@ -23,7 +23,7 @@ if [ "${E2E_READ_ONLY_PROGRAM:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
     chmod 711 "$work"
     chown -R 65534:65534 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     # A sanitizer's suppressions must be readable by that user too.
-    suppressions=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
+    suppressions=$(tr ':' '\n' <<<"${LSAN_OPTIONS:-}" | sed -n 's/^suppressions=//p')
     if [ -n "$suppressions" ]; then
         install -m 644 "$suppressions" "$work/lsan.supp"
         export LSAN_OPTIONS=${LSAN_OPTIONS/$suppressions/$work/lsan.supp}

@@ -87,6 +87,26 @@ key() {
     sleep 0.3
 }
 
+# Open the game menu with a click, walk it with keys, and print the window
+# that the chosen item opens. A busy machine may open the menu after the keys
+# have gone by, so the walk is tried again.
+choose_from_menu() {
+    local keys=$1 title=$2 found
+    for _ in 1 2 3 4; do
+        xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+        sleep 0.5
+        # shellcheck disable=SC2086
+        xdotool key $keys
+        if found=$(timeout 4 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null); then
+            echo "$found" | head -n 1
+            return 0
+        fi
+        xdotool key Escape Escape
+        sleep 0.3
+    done
+    return 1
+}
+
 shoot() { import -window root "$work/shot.png"; }
 
 # "r,g,b" of a screen pixel in the last shot.

@@ -20,7 +20,7 @@ xdotool "${clicks[@]}"
 
 name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') || fail "no name entry"
 xdotool windowfocus --sync "$name_win" type --delay 20 "Vasya"
-xdotool key --window "$name_win" Return 2>/dev/null || xdotool key Return
+xdotool key Return
 
 ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no play-again question"
 [ "$(stored 'Rec00')" = '"Vasya,нач.,300,1;"' ] || fail "Rec00 is $(stored 'Rec00')"
@@ -36,10 +36,7 @@ expect_cell 3 3 "0,0,0"
 expect_cell 3 0 "0,0,0"
 
 # The records window, from the "?" menu, shows the new row above the default ones.
-xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
-sleep 0.2
-xdotool key Left Return
-res_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Top 20') || fail "no records window"
+res_win=$(choose_from_menu "Left Return" 'Top 20') || fail "no records window"
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$res_win")"
 # The name column of places 1 and 2 (48 and 64 pixels down, 48 px in).
@@ -49,13 +46,10 @@ import -window root -crop 180x14+$((X + 48))+$((Y + 80)) "$work/row3.png"
 [ "$(compare -metric AE "$work/row2.png" "$work/row3.png" null: 2>&1)" = 0 ] || fail "default rows differ"
 [ "$(compare -metric AE "$work/row1.png" "$work/row2.png" null: 2>&1)" != 0 ] || fail "the new row is not shown"
 # "Выход", the last item of the game menu, asks first; "Да" ends the program.
-xdotool key --window "$res_win" Escape 2>/dev/null || xdotool key Escape
+xdotool windowfocus --sync "$res_win" key Escape
 timeout 5 bash -c "while xdotool search --onlyvisible --name 'Top 20' >/dev/null 2>&1; do sleep 0.1; done" \
     || fail "the records window did not close"
-xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
-sleep 0.2
-xdotool key Up Return
-ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no exit question"
+ask_win=$(choose_from_menu "Up Return" 'Kubaro"\.\.\.') || fail "no exit question"
 eval "$(xdotool getwindowgeometry --shell "$ask_win")"
 xdotool mousemove $((X + 112)) $((Y + 58)) click 1
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done

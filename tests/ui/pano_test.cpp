@@ -133,6 +133,19 @@ private Q_SLOTS:
         QCOMPARE(stored("Level"), std::string("2"));
     }
 
+    void checkedItemActsLikeAnyOther()
+    {
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(false);
+        w.mnuUrovN->trigger(); // already checked, window idle: a game at once
+        QVERIFY(answerer.asked.isEmpty());
+        QVERIFY(w.state().inGame);
+        QVERIFY(w.mnuUrovN->isChecked());
+        w.mnuColFl->trigger(); // already checked, game running: the question
+        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
+        QVERIFY(w.mnuColFl->isChecked());
+    }
+
     void declinedColourChangeKeepsTheGameAndItsColours()
     {
         frmPano& w = openWindow();

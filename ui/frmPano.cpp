@@ -65,6 +65,8 @@ frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (manager.allowsInteraction()) {
             const bool quit = Form_QueryUnload();
+            if (quit)
+                RecordPendingResult(); // a game just won still reaches the table
             manager.release();
             if (!quit)
                 manager.cancel();

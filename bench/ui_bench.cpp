@@ -17,12 +17,12 @@ using namespace kubaro;
 
 namespace {
 
-// A press in the middle of a cell of the 21 x 21 board (18 board units a
-// cell, 378.5 units across 382.55 pixels).
+// A press in the middle of a cell of the 21 x 21 board.
 void pressCell(ui::frmPano& window, int col, int row)
 {
-    const double pixelsPerUnit = 382.55 / 378.5;
-    const QPointF at((col * 18 + 9) * pixelsPerUnit, (row * 18 + 9) * pixelsPerUnit);
+    const LevelSpec& level = Levels()[2];
+    const double pixelsPerUnit = level.surfaceSize / level.scale;
+    const QPointF at((col + 0.5) * level.cellSize * pixelsPerUnit, (row + 0.5) * level.cellSize * pixelsPerUnit);
     QMouseEvent press(QEvent::MouseButtonPress, at, window.picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(window.picPano, &press);

@@ -205,17 +205,18 @@ void RecordsUpdate::Dump()
 void RecordsUpdate::Merge(const RecordRow& result, const std::function<QString()>& askName)
 {
     const RecordTable old = readFile(kOldFile, m_oldWritten, m_table);
-    std::vector<RecordRow> merged(old.begin(), old.end());
     const int place = PlaceFor(old, result.score);
-    if (place >= 0) {
-        RecordRow entry = result;
-        entry.name = RecordName(askName());
-        merged.insert(merged.begin() + place, entry); // the old last row now stands 21st
-        m_table = InsertRow(old, place, entry);
-    } else {
+    if (place < 0) {
         m_table = old;
+        m_newWritten = writeFile(kNewFile, {old.begin(), old.end()});
+        return;
     }
-    m_newWritten = writeFile(kNewFile, merged);
+    RecordRow entry = result;
+    entry.name = RecordName(askName());
+    m_table = InsertRow(old, place, entry);
+    std::vector<RecordRow> lines(m_table.begin(), m_table.end());
+    lines.push_back(old.back()); // the old last row, now 21st, goes into the file but not back
+    m_newWritten = writeFile(kNewFile, lines);
 }
 
 void RecordsUpdate::WriteBack()

@@ -9,27 +9,20 @@ namespace kubaro::ui {
 
 namespace {
 
-QString LockFolder()
+QString LockPath()
 {
     // Asking Qt for the runtime folder when XDG_RUNTIME_DIR is unset prints
     // a warning; the temporary folder is per machine, so the user's id goes
     // into the name there.
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir::tempPath();
-}
-
-QString LockName()
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return QStringLiteral("kubaro.lock");
-    return QStringLiteral("kubaro-%1.lock").arg(QString::number(getuid()));
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).filePath(QStringLiteral("kubaro.lock"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("kubaro-%1.lock").arg(getuid()));
 }
 
 } // namespace
 
 SingleInstance::SingleInstance()
-    : m_lock(std::make_unique<QLockFile>(QDir(LockFolder()).filePath(LockName())))
+    : m_lock(std::make_unique<QLockFile>(LockPath()))
 {
     // Never stale by age: only a lock whose process has gone is taken over.
     m_lock->setStaleLockTime(0);

@@ -73,7 +73,7 @@ public:
     }
     Look look(int col, int row) const { return cells.at({col, row}); }
 
-    // The lines logged since the given mark, and a new mark.
+    // The lines logged since a mark taken as log.size().
     std::vector<std::string> since(std::size_t mark) const
     {
         return {log.begin() + static_cast<std::ptrdiff_t>(mark), log.end()};

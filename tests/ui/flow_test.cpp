@@ -51,11 +51,13 @@ class FlowTest : public QObject {
         kubaro::test::ShowActive(*m_window);
         return *m_window;
     }
+    // A click in the middle of a cell of the board now shown.
     void clickCell(int col, int row)
     {
-        const double pixelsPerUnit = 382.533 / 379;
-        QTest::mouseClick(m_window->picPano, Qt::LeftButton, {},
-                          QPoint(qRound((col * 54 + 27) * pixelsPerUnit), qRound((row * 54 + 27) * pixelsPerUnit)));
+        const LevelSpec level = LevelFromSide(m_window->state().lastRow + 1).value();
+        const double pixelsPerUnit = level.surfaceSize / level.scale;
+        const auto at = [&](int cell) { return qRound((cell + 0.5) * level.cellSize * pixelsPerUnit); };
+        QTest::mouseClick(m_window->picPano, Qt::LeftButton, {}, QPoint(at(col), at(row)));
     }
     std::string record(int index) const
     {
@@ -83,10 +85,8 @@ private Q_SLOTS:
         SaveSetting(*m_store, Setting::Level, "2");
         frmPano& first = openWindow();
         first.mnuNewG->trigger();
-        const double pixelsPerUnit = 382.55 / 378.5;
-        const auto at = [pixelsPerUnit](int cell) { return qRound((cell * 18 + 9) * pixelsPerUnit); };
-        QTest::mouseClick(first.picPano, Qt::LeftButton, {}, QPoint(at(10), at(8)));
-        QTest::mouseClick(first.picPano, Qt::LeftButton, {}, QPoint(at(10), at(10)));
+        clickCell(10, 8);
+        clickCell(10, 10);
         QCOMPARE(first.lblHod->text(), QStringLiteral("1"));
         first.cmdGameS->click();
         const std::string saved = ReadSavedGame(*m_store);

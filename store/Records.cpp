@@ -188,17 +188,29 @@ void RecordsUpdate::removeFiles() const
         ::unlink(QFile::encodeName(path(name)).constData());
 }
 
+std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
+{
+    std::vector<std::string> values;
+    SettingsStore::Values defaults;
+    for (int i = 0; i < kRecordRows; ++i) {
+        std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        if (value.empty()) {
+            value = kDefaultRecordValue;
+            defaults.emplace_back(RecordValueName(i), value);
+        }
+        values.push_back(std::move(value));
+    }
+    const bool written = defaults.empty() || store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, defaults);
+    if (ok)
+        *ok = written;
+    return values;
+}
+
 void RecordsUpdate::Dump()
 {
-    for (int i = 0; i < kRecordRows; ++i) {
-        const std::string value = m_store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
-        if (value.empty()) {
-            m_store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), kDefaultRecordValue);
-            m_table[static_cast<std::size_t>(i)] = DefaultRecordRow();
-        } else {
-            m_table[static_cast<std::size_t>(i)] = RowFromValue(value);
-        }
-    }
+    const std::vector<std::string> values = ReadRecordValues(m_store, &m_stored);
+    for (int i = 0; i < kRecordRows; ++i)
+        m_table[static_cast<std::size_t>(i)] = RowFromValue(values[static_cast<std::size_t>(i)]);
     m_oldWritten = writeFile(kOldFile, {m_table.begin(), m_table.end()});
 }
 
@@ -222,9 +234,10 @@ void RecordsUpdate::Merge(const RecordRow& result, const std::function<QString()
 void RecordsUpdate::WriteBack()
 {
     const RecordTable table = readFile(kNewFile, m_newWritten, m_table);
+    SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
-        m_store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i),
-                             RecordValue(table[static_cast<std::size_t>(i)]));
+        values.emplace_back(RecordValueName(i), RecordValue(table[static_cast<std::size_t>(i)]));
+    m_stored = m_store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, values) && m_stored;
     removeFiles();
 }
 

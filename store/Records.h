@@ -57,6 +57,11 @@ int PlaceFor(const RecordTable& table, std::int32_t score);
 // The table with a row put in at place; the last row leaves.
 RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row);
 
+// The twenty stored values, place 1 first. A place found empty is given the
+// default value, stored at once; all such defaults are one write. ok (when
+// given) is false when that write failed.
+std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok = nullptr);
+
 // The record line of the work files: "name","levelTag",score,cubesLeft CR LF.
 std::string RecordLine(const RecordRow& row);
 // A record line read back; false when the line is not one.
@@ -82,7 +87,12 @@ public:
     void Dump();
     // askName is called at most once, only when the result enters.
     void Merge(const RecordRow& result, const std::function<QString()>& askName);
+    // The twenty values as one write of the store.
     void WriteBack();
+
+    // False when a write of the store failed on the way: the defaults of
+    // the dump or the table written back.
+    bool stored() const { return m_stored; }
 
     static constexpr const char* kOldFile = "recold.tmp";
     static constexpr const char* kNewFile = "recnew.tmp";
@@ -101,6 +111,7 @@ private:
     RecordTable m_table; // as read, then as merged
     bool m_oldWritten = false;
     bool m_newWritten = false;
+    bool m_stored = true;
 };
 
 } // namespace kubaro

@@ -126,9 +126,9 @@ std::string ReadSavedGame(const SettingsStore& store)
     return store.RegGetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue);
 }
 
-void WriteSavedGame(SettingsStore& store, const std::string& text)
+bool WriteSavedGame(SettingsStore& store, const std::string& text)
 {
-    store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
+    return store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
 }
 
 } // namespace kubaro

@@ -48,6 +48,7 @@ std::optional<RestoredGame> ParseSaveText(std::string_view text);
 void ApplyRestoredGame(const RestoredGame& game, GameState& state);
 
 std::string ReadSavedGame(const SettingsStore& store);
-void WriteSavedGame(SettingsStore& store, const std::string& text);
+// False when the store could not keep the text.
+bool WriteSavedGame(SettingsStore& store, const std::string& text);
 
 } // namespace kubaro

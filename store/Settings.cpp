@@ -18,17 +18,18 @@ std::string_view DefaultText(Setting setting)
     return setting == Setting::Level ? "0" : "1";
 }
 
-std::string LoadSetting(SettingsStore& store, Setting setting)
+std::string LoadSetting(SettingsStore& store, Setting setting, bool* stored)
 {
     std::string text = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(setting));
-    if (text.empty())
-        SaveSetting(store, setting, DefaultText(setting));
+    const bool written = !text.empty() || SaveSetting(store, setting, DefaultText(setting));
+    if (stored)
+        *stored = written;
     return text;
 }
 
-void SaveSetting(SettingsStore& store, Setting setting, std::string_view text)
+bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text)
 {
-    store.RegSetString(Root::LocalMachine, layout::kSetsKey, valueName(setting), text);
+    return store.RegSetString(Root::LocalMachine, layout::kSetsKey, valueName(setting), text);
 }
 
 } // namespace kubaro

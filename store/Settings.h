@@ -17,9 +17,10 @@ std::string_view DefaultText(Setting setting);
 
 // The stored text of a setting, exactly as read. A setting found empty is
 // written with its default, which the next load then reads; "" is returned
-// for it this time.
-std::string LoadSetting(SettingsStore& store, Setting setting);
+// for it this time. stored (when given) is false when that write failed.
+std::string LoadSetting(SettingsStore& store, Setting setting, bool* stored = nullptr);
 
-void SaveSetting(SettingsStore& store, Setting setting, std::string_view text);
+// False when the store could not keep the text.
+bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text);
 
 } // namespace kubaro

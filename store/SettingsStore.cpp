@@ -1,10 +1,16 @@
 #include "SettingsStore.h"
 
 #include <QFile>
-#include <QList>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QStringList>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AtomicFile.h"
+#include "UserFolders.h"
 
 namespace kubaro {
 
@@ -24,91 +30,174 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The QSettings key of a value: root, key path and value name joined by "/".
-QString settingsKey(Root root, std::string_view keyPath, std::string_view valueName)
+// The key of a value in the file: root, key path and value name joined by "/".
+QString fullKey(Root root, std::string_view keyPath, std::string_view valueName)
 {
     QString path = fromUtf8(keyPath);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return rootName(root) + QLatin1Char('/') + path + QLatin1Char('/') + fromUtf8(valueName);
 }
 
+long long Nanoseconds(const timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+// Writers of the store in other processes take turns: each holds a kernel
+// lock on the store's folder while it reads, changes and replaces the file.
+// The kernel drops the lock with the process, so a writer that was killed
+// delays nobody, and no lock file is left behind.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
-    : m_filePath(std::move(filePath))
+    : m_filePath(QFileInfo(filePath).absoluteFilePath())
 {
 }
 
 QString SettingsStore::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/kubaro/kubaro.ini");
+    return ConfigHome() + QStringLiteral("/kubaro/kubaro.ini");
 }
 
 std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const
 {
-    const QSettings settings(m_filePath, QSettings::IniFormat);
-    const QVariant value = settings.value(settingsKey(root, keyPath, valueName));
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().toStdString();
-    case QMetaType::QStringList:
-        // An unquoted text with commas, as a hand-edited file may hold it.
-        return value.toStringList().join(QLatin1Char(',')).toStdString();
-    default:
+    refresh();
+    const auto found = m_entries.find(fullKey(root, keyPath, valueName));
+    if (found == m_entries.end() || !found->second.text)
         return {};
-    }
+    return found->second.text->toStdString();
 }
 
-void SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
+bool SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
                                  std::string_view text)
 {
-    const QString key = settingsKey(root, keyPath, valueName);
-    if (write(key, fromUtf8(text)) == QSettings::FormatError && rebuildDamagedFile())
-        write(key, fromUtf8(text));
+    return RegSetStrings(root, keyPath, {{std::string(valueName), std::string(text)}});
 }
 
-QSettings::Status SettingsStore::write(const QString& key, const QString& text)
+bool SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Values& values)
 {
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    const QVariant before = settings.value(key);
-    settings.setValue(key, text);
-    settings.sync();
-    const QSettings::Status status = settings.status();
-    if (status != QSettings::NoError) {
-        // The write did not reach the disk. QSettings shares its cache
-        // within the process, so take the new text back out of it too, or
-        // later reads would see a text that was never stored.
-        if (before.isValid())
-            settings.setValue(key, before);
-        else
-            settings.remove(key);
-    }
-    return status;
+    ini::Entries changes;
+    for (const auto& [name, text] : values)
+        changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
+    int error = 0;
+    m_lastError = commit(changes, error) ? 0 : (error != 0 ? error : EIO);
+    return m_lastError == 0;
 }
 
-bool SettingsStore::rebuildDamagedFile()
+SettingsStore::Identity SettingsStore::identityOf(const QString& target)
 {
-    // QSettings will not overwrite a file it could not parse, which would
-    // keep every later write out. Keep the values it could read, put the
-    // damaged file aside for whoever wants to look at it, and start afresh.
-    QList<std::pair<QString, QVariant>> readable;
-    {
-        QSettings damaged(m_filePath, QSettings::IniFormat);
-        damaged.beginGroup(rootName(Root::LocalMachine));
-        for (const QString& key : damaged.allKeys())
-            readable.append({rootName(Root::LocalMachine) + QLatin1Char('/') + key, damaged.value(key)});
+    Identity identity{target};
+    struct stat info {};
+    if (!target.isEmpty() && ::stat(QFile::encodeName(target).constData(), &info) == 0) {
+        identity.exists = true;
+        identity.device = info.st_dev;
+        identity.inode = info.st_ino;
+        identity.size = info.st_size;
+        identity.modified = Nanoseconds(info.st_mtim);
+        identity.changed = Nanoseconds(info.st_ctim);
     }
-    const QString aside = m_filePath + QStringLiteral(".damaged");
-    QFile::remove(aside);
-    if (!QFile::rename(m_filePath, aside))
+    return identity;
+}
+
+void SettingsStore::refresh() const
+{
+    int error = 0;
+    const QString target = ResolveLinks(m_filePath, error);
+    const Identity now = identityOf(target);
+    if (m_loaded && now == m_seen)
+        return;
+    m_seen = now;
+    m_loaded = true;
+    m_entries.clear();
+    m_damaged = false;
+    m_readError = 0;
+    if (now.exists)
+        load(target);
+}
+
+void SettingsStore::load(const QString& target) const
+{
+    QFile file(target);
+    if (!QFileInfo(target).isFile())
+        return; // a folder, say: nothing to read, and a write will fail
+    if (file.size() > kLargestFile) {
+        m_damaged = true;
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readError = EACCES;
+        return;
+    }
+    ini::Parsed parsed = ini::Parse(file.read(kLargestFile + 1));
+    if (file.error() != QFileDevice::NoError) {
+        m_readError = EIO;
+        return;
+    }
+    m_entries = std::move(parsed.entries);
+    m_damaged = parsed.damaged;
+}
+
+bool SettingsStore::commit(const ini::Entries& changes, int& error)
+{
+    const QString target = ResolveLinks(m_filePath, error);
+    if (target.isEmpty())
         return false;
+    const QString folder = QFileInfo(target).absolutePath();
+    // The store's own folder is made at the first write; the folder of a
+    // file that a link leads to must be there already.
+    if (target == m_filePath && !MakeFolder(folder, error))
+        return false;
+    const FolderLock lock(folder);
 
-    QSettings fresh(m_filePath, QSettings::IniFormat);
-    for (const auto& [key, value] : readable)
-        fresh.setValue(key, value);
-    fresh.sync();
-    return fresh.status() == QSettings::NoError;
+    refresh();
+    if (m_readError != 0) {
+        error = m_readError; // never replace what could not be read
+        return false;
+    }
+    ini::Entries next = m_entries;
+    for (const auto& [key, entry] : changes)
+        next[key] = entry;
+
+    AtomicFile file(target);
+    if (!file.write(ini::Serialize(next))) {
+        error = file.error();
+        return false;
+    }
+    if (m_damaged && QFileInfo::exists(target)
+        && !KeepAside(target, QStringLiteral(".damaged"), kDamagedCopies, error))
+        return false;
+    if (!file.commit()) {
+        error = file.error();
+        return false;
+    }
+    ++m_commits;
+    // What was written is what a read would parse.
+    m_entries = std::move(next);
+    m_damaged = false;
+    m_seen = identityOf(target);
+    return true;
 }
 
 } // namespace kubaro

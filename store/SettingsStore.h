@@ -2,9 +2,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include <QSettings>
 #include <QString>
+
+#include "IniFile.h"
 
 namespace kubaro {
 
@@ -14,30 +17,73 @@ enum class Root {
 };
 
 // A persistent store of named text values, addressed by root, key path ("\"
-// between levels) and value name. It is backed by one INI file; every write
-// goes straight to disk and replaces the file atomically, so the file always
-// holds either the old or the new text of a value.
+// between levels) and value name, backed by one INI file. Texts are UTF-8.
 //
-// Texts are UTF-8. Nothing here reports a failure: a read gives "" for a value
-// that is missing, empty or not a text, and a write that cannot reach the disk
-// leaves the store as it was.
+// A read gives "" for a value that is missing, empty or not a text. The file
+// is parsed once and parsed again only when it has changed on disk.
+//
+// A write replaces the whole file atomically: afterwards the file holds the
+// old texts or the new ones, never a mix, also after a crash or a full disk.
+// A write that cannot be completed changes nothing and returns false, and
+// lastError() tells why. A store path that is a symbolic link is followed
+// and the file it leads to is replaced in its own folder. A file that cannot
+// be parsed, or that is larger than any the program writes, is kept aside
+// with its bytes unchanged (".damaged", then ".damaged.1", ...) at the next
+// write, and the values that could still be read are carried over.
 class SettingsStore {
 public:
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
     explicit SettingsStore(QString filePath);
 
     // $XDG_CONFIG_HOME/kubaro/kubaro.ini, usually ~/.config/kubaro/kubaro.ini.
     static QString defaultFilePath();
 
+    // The largest store file that is read; a larger one counts as damaged.
+    static constexpr qint64 kLargestFile = 1 << 20;
+    // How many damaged files are kept aside.
+    static constexpr int kDamagedCopies = 3;
+
     const QString& filePath() const { return m_filePath; }
 
     std::string RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const;
-    void RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
+    bool RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
+    // Several values of one key path as one change: all are stored, or none.
+    bool RegSetStrings(Root root, std::string_view keyPath, const Values& values);
+
+    // The errno of the last write that failed; 0 when the last write succeeded.
+    int lastError() const { return m_lastError; }
+    // How many times this store has replaced its file.
+    int commits() const { return m_commits; }
 
 private:
-    QSettings::Status write(const QString& key, const QString& text);
-    bool rebuildDamagedFile();
+    struct Identity {
+        QString path;
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modified = 0; // ns
+        long long changed = 0;  // ns
+        bool operator==(const Identity&) const = default;
+    };
+
+    static Identity identityOf(const QString& target);
+    // Brings the parsed entries up to date with the file on disk.
+    void refresh() const;
+    void load(const QString& target) const;
+    bool commit(const ini::Entries& changes, int& error);
 
     QString m_filePath;
+    int m_lastError = 0;
+    int m_commits = 0;
+
+    // What was last read from the file, and which file it was.
+    mutable ini::Entries m_entries;
+    mutable bool m_damaged = false;
+    mutable int m_readError = 0; // a file that is there but could not be read
+    mutable bool m_loaded = false;
+    mutable Identity m_seen;
 };
 
 } // namespace kubaro

@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "Artwork.h"
-#include "StoreLayout.h"
 #include "UiStyle.h"
 
 namespace kubaro::ui {
@@ -76,16 +75,11 @@ frmRes::frmRes(SettingsStore& store, QWidget* owner)
 
 void frmRes::Form_Load(SettingsStore& store)
 {
-    for (int i = 0; i < kRecordRows; ++i) {
-        const std::size_t row = static_cast<std::size_t>(i);
-        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
-        if (value.empty()) {
-            store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), kDefaultRecordValue);
-            continue; // the row keeps the default row it starts with
-        }
+    const std::vector<std::string> values = ReadRecordValues(store);
+    for (std::size_t row = 0; row < values.size(); ++row) {
         // Shown as stored, numbers included; items a value lacks keep the
         // default row's text.
-        const std::vector<std::string> items = SplitRecordValue(value);
+        const std::vector<std::string> items = SplitRecordValue(values[row]);
         QLabel* const labels[] = {lblName[row], lblLev[row], lblSum[row], lblSqr[row]};
         for (std::size_t k = 0; k < items.size(); ++k)
             labels[k]->setText(QString::fromStdString(items[k]));

@@ -26,18 +26,32 @@ std::string Generation(int g, int i)
     return "gen" + FormatNumber(g) + "-" + FormatNumber(i) + ",нач.," + FormatNumber(g) + ",0;" + std::string(200, 'x');
 }
 
-// Writes generation after generation of the twenty records and the save,
-// in a fixed order, until it is killed.
-[[noreturn]] void WriteForever(const QString& path, bool records)
+// Runs records update after records update, the k-th with score k, each
+// followed by a save, until it is killed.
+[[noreturn]] void WriteForever(const QString& path, const QString& programDir, bool records)
 {
     SettingsStore store(path);
     for (int g = 1;; ++g) {
         if (records) {
-            for (int i = 0; i < kRecordRows; ++i)
-                store.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), Generation(g, i));
+            RecordsUpdate update(store, programDir);
+            update.Dump();
+            update.Merge({"", "про.", g, 0}, [g] { return QStringLiteral("Игрок %1").arg(g); });
+            update.WriteBack();
         }
         WriteSavedGame(store, Generation(g, 99));
     }
+}
+
+// The table after the first k updates of WriteForever: the newest first.
+std::vector<std::string> TableAfter(int k)
+{
+    std::vector<std::string> table;
+    for (int i = 0; i < kRecordRows; ++i) {
+        const int score = k - i;
+        table.push_back(score > 0 ? "Игрок " + FormatNumber(score) + ",про.," + FormatNumber(score) + ",0;"
+                                  : std::string(kDefaultRecordValue));
+    }
+    return table;
 }
 
 int GenerationOf(const std::string& value)
@@ -55,7 +69,7 @@ protected:
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            WriteForever(store.filePath(), records);
+            WriteForever(store.filePath(), programDir, records);
         usleep(static_cast<useconds_t>(microseconds));
         kill(child, SIGKILL);
         int status = 0;
@@ -66,42 +80,38 @@ protected:
 
 } // namespace
 
-TEST_F(CrashTest, EveryValueIsItsOldOrItsNewText)
+TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
 {
     std::mt19937 random(7);
-    int roundsWritten = 0;
+    int latest = 0;
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
         writeAndKill(true, 2000 + static_cast<int>(random() % 40000));
-        // Each value is whole: exactly the text of one generation. Values
-        // are written in the order Rec00 ... Rec019, then Save, so along
-        // that order the generations fall by one at one place at most.
-        std::vector<int> generations;
-        for (int i = 0; i < kRecordRows; ++i) {
-            const std::string value = get(layout::kRecordKey, RecordValueName(i));
-            const int g = value.empty() ? 0 : GenerationOf(value);
-            if (!value.empty()) {
-                ASSERT_EQ(value, Generation(g, i));
-            }
-            generations.push_back(g);
+        std::vector<std::string> table;
+        for (int i = 0; i < kRecordRows; ++i)
+            table.push_back(get(layout::kRecordKey, RecordValueName(i)));
+        if (table[0].empty()) {
+            // Killed before its first update stored anything: nothing at all.
+            ASSERT_EQ(table, std::vector<std::string>(kRecordRows));
+            continue;
         }
+        // Each kill leaves the table of one whole update: row 1 tells which,
+        // and every other row must be that table's.
+        const int k = ReadWhole<std::int32_t>(SplitRecordValue(table[0]).at(2));
+        ASSERT_EQ(table, TableAfter(k));
+        // The save comes after its update and is whole.
         const std::string save = ReadSavedGame(store);
         const int g = save.empty() ? 0 : GenerationOf(save);
+        ASSERT_TRUE(g == k || g == k - 1) << "save " << g << " after table " << k;
         if (!save.empty()) {
             ASSERT_EQ(save, Generation(g, 99));
         }
-        generations.push_back(g);
-
-        int drops = 0;
-        for (std::size_t i = 1; i < generations.size(); ++i) {
-            ASSERT_GE(generations[i - 1], generations[i]);
-            ASSERT_LE(generations[i - 1] - generations[i], 1);
-            drops += generations[i - 1] != generations[i];
-        }
-        EXPECT_LE(drops, 1);
-        roundsWritten += generations.front() > 0;
+        latest = k;
+        // The next writer starts from this store again, as the next run of
+        // the program does.
+        QFile::remove(store.filePath());
     }
-    EXPECT_GT(roundsWritten, 0); // the writers got to write
+    EXPECT_GT(latest, 1); // the writers got to write
 }
 
 TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,38 @@ TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
     }
     EXPECT_FALSE(workFilesLeft());
     EXPECT_EQ(storedValues(), Defaults(20)); // the dump stored the default rows
+}
+
+TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
+{
+    // On a table with every row stored, the whole update is one replace of
+    // the file; on an empty store the dump's default rows are one more.
+    update({"", "нач.", 300, 1});
+    const int before = store.commits();
+    update({"", "нач.", 200, 1});
+    EXPECT_EQ(store.commits() - before, 1);
+
+    RecordsUpdate records(store, programDir);
+    for (int i = 0; i < kRecordRows; ++i)
+        set(layout::kRecordKey, RecordValueName(i), "");
+    const int empty = store.commits();
+    records.Dump();
+    EXPECT_EQ(store.commits() - empty, 1);
+    EXPECT_TRUE(records.stored());
+}
+
+TEST_F(RecordsTest, AnUpdateTheStoreRefusesSaysSo)
+{
+    storeValues(Scores({500, 400}));
+    const Values before = storedValues();
+    // The store's folder becomes a file: no write can reach it.
+    const QString folder = QFileInfo(store.filePath()).absolutePath();
+    SettingsStore blocked(folder + QStringLiteral("/kubaro.ini/kubaro.ini"));
+    RecordsUpdate records(blocked, programDir);
+    records.Dump();
+    EXPECT_FALSE(records.stored());
+    records.Merge({"", "нач.", 450, 1}, [] { return QStringLiteral("Вася"); });
+    records.WriteBack();
+    EXPECT_FALSE(records.stored());
+    EXPECT_EQ(storedValues(), before);
 }

@@ -3,10 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Records.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "StoreLayout.h"
@@ -29,15 +40,253 @@ protected:
     {
         store.RegSetString(Root::LocalMachine, key, value, text);
     }
-    void writeFile(const QByteArray& bytes)
+    void writeFile(const QByteArray& bytes) { WriteBytes(path, bytes); }
+    QByteArray fileBytes() const { return ReadBytes(path); }
+    QStringList folderEntries() const
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        return QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static void WriteBytes(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    static QByteArray ReadBytes(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 };
 
+// Runs body in a child process and returns its exit status, or -1 when it
+// did not exit normally. What the child changes (limits, mounts) stays there.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int kSkipped = 77;
+
+const std::string kKey = "HKEY_LOCAL_MACHINE/Software/Orvel Studio/Dudod Kubaro/Record/";
+
+// Texts that take every path of the file format: separators that need
+// quotes, blanks at the ends, escapes, a leading "@", Cyrillic and a
+// character outside the BMP.
+const std::vector<std::string> kAwkwardTexts = {
+    "0",
+    "",
+    "Нет,нач.,0,0;",
+    "  leading and trailing blanks  ",
+    "a \"quoted\" name;with=signs\\and\\backslashes",
+    "@at the start",
+    "@@twice",
+    "@ByteArray(not really)",
+    "tab\there, new\nline, bell\a, nul-free \x01" "1f",
+    "emoji 😀 and ключ",
+    "6,6,0,0,00:00,0,0011100001110011111111112111111111100111000011100;",
+    std::string(441, '1'),
+};
+
 } // namespace
+
+TEST_F(StoreTest, QSettingsAndTheStoreReadEachOthersFiles)
+{
+    // QSettings is the reference for the file's dialect: a file the program
+    // wrote with it before must load here, and the reverse.
+    for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
+        set(layout::kRecordKey, "Rec0" + std::to_string(i), kAwkwardTexts[i]);
+    {
+        QSettings reference(path, QSettings::IniFormat);
+        for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i) {
+            const QVariant value = reference.value(QString::fromStdString(kKey + "Rec0" + std::to_string(i)));
+            EXPECT_EQ(value.typeId(), QMetaType::QString) << kAwkwardTexts[i];
+            EXPECT_EQ(value.toString().toStdString(), kAwkwardTexts[i]);
+        }
+    }
+
+    const QString other = dir.filePath(QStringLiteral("reference.ini"));
+    {
+        QSettings reference(other, QSettings::IniFormat);
+        for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
+            reference.setValue(QString::fromStdString(kKey + "Rec0" + std::to_string(i)),
+                               QString::fromStdString(kAwkwardTexts[i]));
+        reference.setValue(QStringLiteral("General/x"), QStringLiteral("g"));
+        reference.setValue(QStringLiteral("top"), QStringLiteral("t"));
+        reference.sync();
+        ASSERT_EQ(reference.status(), QSettings::NoError);
+    }
+    SettingsStore fromQt(other);
+    for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
+        EXPECT_EQ(fromQt.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec0" + std::to_string(i)),
+                  kAwkwardTexts[i]);
+    // A write keeps what it does not own, in the form QSettings reads.
+    const QByteArray before = ReadBytes(other);
+    ASSERT_TRUE(fromQt.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    QSettings reference(other, QSettings::IniFormat);
+    EXPECT_EQ(reference.value(QStringLiteral("General/x")).toString(), QStringLiteral("g"));
+    EXPECT_EQ(reference.value(QStringLiteral("top")).toString(), QStringLiteral("t"));
+    EXPECT_EQ(reference.value(QString::fromStdString(kKey + "Rec00")).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(ReadBytes(other).startsWith(before.left(before.indexOf("[HKEY"))));
+}
+
+TEST_F(StoreTest, AChangeOnDiskIsSeenAtTheNextRead)
+{
+    set(layout::kSetsKey, "Level", "1");
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "1");
+    // Another writer, a text of the same length: only the file's identity differs.
+    SettingsStore other(path);
+    ASSERT_TRUE(other.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    QFile::remove(path);
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
+}
+
+TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
+{
+    // A file size limit makes write() fail with EFBIG once the file passes
+    // it, as a full disk fails with ENOSPC, without needing either.
+    for (std::size_t i = 0; i < 20; ++i)
+        set(layout::kRecordKey, RecordValueName(static_cast<int>(i)), "Игрок,про.,1000,3;");
+    const QByteArray before = fileBytes();
+    const QStringList entries = folderEntries();
+    for (const qint64 room : {qint64(0), before.size() / 2, before.size() + 100}) {
+        SCOPED_TRACE(room);
+        const int status = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            SettingsStore writer(path);
+            const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
+            return stored ? 1 : writer.lastError() == EFBIG ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(folderEntries(), entries); // no temporary file left
+        EXPECT_EQ(get(layout::kSaveKey, "Save"), "");
+    }
+}
+
+TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
+{
+    // A real small tmpfs, filled so that less room is left than the new
+    // file needs but more than nothing. Needs a mount namespace of its own.
+    const QString folder = QFileInfo(path).absolutePath();
+    const int status = InChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kSkipped;
+        QDir().mkpath(folder);
+        if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+            return kSkipped;
+        SettingsStore writer(path);
+        for (int i = 0; i < kRecordRows; ++i)
+            writer.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), std::string(400, 'x'));
+        const QByteArray before = ReadBytes(path);
+        if (before.size() < 8192)
+            return 3;
+        // Fill the disk, then free one page.
+        {
+            QFile filler(folder + QStringLiteral("/filler"));
+            filler.open(QIODevice::WriteOnly);
+            const QByteArray page(4096, 'f');
+            while (filler.write(page) == page.size() && filler.flush()) {
+            }
+            filler.close();
+            filler.resize(filler.size() - 4096);
+        }
+        const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "x");
+        if (stored || writer.lastError() != ENOSPC)
+            return 4;
+        if (ReadBytes(path) != before)
+            return 5;
+        if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 2) // the store and the filler
+            return 6;
+        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019") == std::string(400, 'x')
+                   ? 0
+                   : 7;
+    });
+    if (status == kSkipped)
+        GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
+{
+    set(layout::kSetsKey, "Level", "1");
+    // What QSettings leaves when it is killed mid-write, and one held by a
+    // live process: neither is the store's.
+    WriteBytes(path + ".lock", "");
+    const int status = InChild([&] {
+        QLockFile held(path + ".lock.held");
+        held.lock();
+        alarm(10); // a write that waits for a lock would end here
+        SettingsStore writer(path);
+        return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+}
+
+TEST_F(StoreTest, DamagedFilesAreKeptAsideWithTheirBytes)
+{
+    set(layout::kRecordKey, "Rec00", "Петя,нач.,300,1;");
+    std::vector<QByteArray> damaged;
+    for (int round = 0; round < SettingsStore::kDamagedCopies + 1; ++round) {
+        QByteArray bytes = fileBytes() + "\n[broken " + QByteArray::number(round) + "\n";
+        writeFile(bytes);
+        damaged.push_back(bytes);
+        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", std::to_string(round)));
+        EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
+        EXPECT_FALSE(fileBytes().contains("broken"));
+    }
+    // The newest first; the oldest beyond the last kept copy is gone.
+    EXPECT_EQ(ReadBytes(path + ".damaged"), damaged[3]);
+    EXPECT_EQ(ReadBytes(path + ".damaged.1"), damaged[2]);
+    EXPECT_EQ(ReadBytes(path + ".damaged.2"), damaged[1]);
+    EXPECT_FALSE(QFile::exists(path + ".damaged.3"));
+}
+
+TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
+{
+    set(layout::kSetsKey, "Level", "1");
+    QByteArray huge = fileBytes();
+    huge += "[HKEY_LOCAL_MACHINE]\nSoftware\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color=" + QByteArray(SettingsStore::kLargestFile, '1') + "\n";
+    writeFile(huge);
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_EQ(ReadBytes(path + ".damaged"), huge);
+    EXPECT_LT(fileBytes().size(), 200);
+}
+
+TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
+{
+    set(layout::kSetsKey, "Level", "1");
+    const QString foreign = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(foreign).absolutePath()));
+    const QByteArray notes = "my notes\nnot an ini file at all\n";
+    WriteBytes(foreign, notes);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(foreign, path));
+
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_TRUE(QFileInfo(path).isSymLink()); // still the player's link
+    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(ReadBytes(foreign + ".damaged"), notes);
+
+    // A link that leads nowhere is refused, and nothing is made.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing/kubaro.ini")), path));
+    EXPECT_FALSE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_NE(store.lastError(), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
 
 TEST_F(StoreTest, TextsRoundTripUnchanged)
 {
@@ -136,7 +385,8 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     writeFile("");
     SettingsStore blocked(path + QStringLiteral("/kubaro.ini"));
-    blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2");
+    EXPECT_FALSE(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_EQ(blocked.lastError(), ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
     EXPECT_EQ(LoadSetting(blocked, Setting::Level), "");
     EXPECT_EQ(LoadSetting(blocked, Setting::Level), "");

@@ -221,8 +221,12 @@ void frmPano::createTimers()
 void frmPano::LoadSettings()
 {
     modPano::appDir = modPano::AppDirFrom(QCoreApplication::applicationDirPath());
-    const std::string level = LoadSetting(m_store, Setting::Level);
-    const std::string color = LoadSetting(m_store, Setting::Color);
+    bool levelStored = true;
+    bool colorStored = true;
+    const std::string level = LoadSetting(m_store, Setting::Level, &levelStored);
+    const std::string color = LoadSetting(m_store, Setting::Color, &colorStored);
+    if (!levelStored || !colorStored)
+        reportStoreFailure(StoreWrite::Settings);
     m_game.ApplySettings(level, color);
 }
 
@@ -272,7 +276,8 @@ void frmPano::mnuLoadG_Click()
 void frmPano::chooseSetting(QAction* item, bool level, int value)
 {
     item->setChecked(true);
-    SaveSetting(m_store, level ? Setting::Level : Setting::Color, std::to_string(value));
+    if (!SaveSetting(m_store, level ? Setting::Level : Setting::Color, std::to_string(value)))
+        reportStoreFailure(StoreWrite::Settings);
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return; // the game goes on as it started; the new choice waits for the next one
     NewGame();
@@ -334,6 +339,30 @@ void frmPano::Form_Unload()
     QCoreApplication::quit();
 }
 
+void frmPano::EndNow()
+{
+    // As after "Да" to the exit question: nothing is saved, and a result
+    // still waiting for its records update is not recorded.
+    m_ending = true;
+    tmrEndG.stop();
+    QCoreApplication::exit(0); // also ends the loop of any dialog now open
+}
+
+void frmPano::BringToFront()
+{
+    showNormal();
+    raise();
+    // X ignores a focus request stamped earlier than the last change of
+    // focus, and Qt stamps it with the time of the window's last event,
+    // which may be old. Changing a property of the window (the title, with
+    // a zero-width space that nobody sees, then back) brings events with the
+    // server's present time, and the request goes after them.
+    const QString title = windowTitle();
+    setWindowTitle(title + QChar(u'\u200B'));
+    setWindowTitle(title);
+    QTimer::singleShot(50, this, [this] { activateWindow(); });
+}
+
 void frmPano::NewGame()
 {
     RecordPendingResult();
@@ -362,6 +391,8 @@ void frmPano::tmrEndG_Timer()
 void frmPano::UpdateRecords()
 {
     RecordResult();
+    if (m_ending)
+        return;
     if (AskConfirm(this, DialogMode::PlayAgain))
         NewGame();
     else
@@ -375,14 +406,35 @@ void frmPano::RecordResult()
     records.Dump();
     records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
                   [this] { return AskPlayerName(this); });
+    if (m_ending)
+        return; // the work files go with the update
     records.WriteBack();
+    if (!records.stored())
+        reportStoreFailure(StoreWrite::Records);
 }
 
 void frmPano::SaveGame()
 {
     GameState& s = m_game.state();
     s.saveText = SaveText(s);
-    WriteSavedGame(m_store, s.saveText);
+    if (!WriteSavedGame(m_store, s.saveText))
+        reportStoreFailure(StoreWrite::SavedGame);
+}
+
+void frmPano::reportStoreFailure(StoreWrite what)
+{
+    bool& reported = m_reported.at(static_cast<std::size_t>(what));
+    if (what != StoreWrite::SavedGame && reported)
+        return;
+    reported = true;
+    const QString file = m_store.filePath();
+    const int error = m_store.lastError();
+    if (isVisible()) {
+        ShowStoreFailure(this, what, file, error);
+        return;
+    }
+    // Found before the window is shown (at start-up): told once it is.
+    QTimer::singleShot(0, this, [this, what, file, error] { ShowStoreFailure(this, what, file, error); });
 }
 
 void frmPano::LoadGame()
@@ -402,7 +454,8 @@ void frmPano::LoadGame()
     lblSum->setText(QString::number(s.score));
     lblHod->setText(QString::number(s.moveCount));
     lblTime->setText(QString::fromStdString(s.timeText));
-    SaveSetting(m_store, Setting::Level, restored->levelText);
+    if (!SaveSetting(m_store, Setting::Level, restored->levelText))
+        reportStoreFailure(StoreWrite::Settings);
     s.restoring = true;
     LoadSettings();
     // A store that could not keep the Level reads back another one; the

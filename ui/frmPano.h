@@ -8,6 +8,7 @@
 #include "Game.h"
 #include "GameView.h"
 #include "SettingsStore.h"
+#include "StoreMessage.h"
 #include "modPano.h"
 
 class QAction;
@@ -34,6 +35,12 @@ public:
     void LoadSettings();
     // Clear the board and leave the window idle.
     void StopGame();
+    // End the program as a confirmed exit does, without asking: for a
+    // signal to end. A records update under way stops before it writes.
+    void EndNow();
+    // Show the window above the others, with the keyboard focus: for a
+    // later copy of the program that ends in its favour.
+    void BringToFront();
 
     // Controls, named as the window is designed; tests reach them here.
     BoardSurface* picPano = nullptr;
@@ -99,6 +106,10 @@ private:
     void SaveGame();
     void LoadGame();
 
+    // Tells the player that the store refused a write; for the records and
+    // the settings only the first time in a run.
+    void reportStoreFailure(StoreWrite what);
+
     // GameView
     void setCaption(Caption caption, const std::string& text) override;
     void setTimer(Timer timer, int periodMs) override;
@@ -114,6 +125,8 @@ private:
     std::array<QAction*, kLevelCount> m_levelItems{};
     std::array<QAction*, kColorSchemeCount> m_colorItems{};
     bool m_watchingScreen = false;
+    bool m_ending = false;
+    std::array<bool, 3> m_reported{};
 };
 
 } // namespace kubaro::ui

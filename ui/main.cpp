@@ -1,6 +1,9 @@
 #include <QApplication>
 
+#include <csignal>
+
 #include "Artwork.h"
+#include "EndSignals.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "UiStyle.h"
@@ -14,13 +17,22 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.Kubaro"));
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
 
-    // A second copy ends at once, quietly, and writes nothing.
+    // A second copy brings the running one to the front and ends at once,
+    // quietly, writing nothing.
     kubaro::ui::SingleInstance instance;
-    if (!instance.acquire())
+    if (!instance.acquire()) {
+        instance.askToRaise();
         return 0;
+    }
+
+    // A write past a file size limit fails with EFBIG, which the store
+    // reports, instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
     kubaro::ui::frmPano window(store);
+    const kubaro::ui::EndSignals endSignals([&window] { window.EndNow(); });
+    instance.listen([&window] { window.BringToFront(); });
     window.show();
     kubaro::ui::CentreOnScreen(window);
     return app.exec();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A store file of random bytes, a store that cannot be read at all, and a
 # configuration folder that cannot be written: each starts a playable game.
+# Where the settings cannot be kept, the player is told once.
 source "$(dirname "$0")/lib.sh"
 start_x
 violet=128,128,255
@@ -18,21 +19,25 @@ play_one_jump() {
     wait "$app_pid" 2>/dev/null || true
 }
 
-# Random bytes where the INI file should be.
+# Random bytes where the INI file should be: kept aside as they were.
 mkdir -p "$(dirname "$store")"
 head -c 4096 /dev/urandom >"$store"
+damaged=$(sha256sum <"$store")
 start_kubaro
 play_one_jump "random bytes"
+[ "$(sha256sum <"$store.damaged")" = "$damaged" ] || fail "the damaged store was not kept aside whole"
 
 # A folder where the file should be: nothing can be read or written.
 rm -rf "$(dirname "$store")"
 mkdir -p "$store"
 start_kubaro
+dismiss_message "unreadable store"
 play_one_jump "unreadable store"
 
 # A configuration "folder" that is a plain file: nothing can be created in it.
 rm -rf "$XDG_CONFIG_HOME"
 touch "$XDG_CONFIG_HOME"
 start_kubaro
+dismiss_message "read-only configuration"
 play_one_jump "read-only configuration"
 echo "damaged store: ok"

@@ -107,6 +107,23 @@ choose_from_menu() {
     return 1
 }
 
+# The program's message box: waits for a second window of the program and
+# presses its button with Enter.
+dismiss_message() {
+    local msg=""
+    for _ in $(seq 100); do
+        msg=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$win" | head -n 1) && break
+        sleep 0.1
+    done
+    [ -n "$msg" ] || fail "$1: no message"
+    xdotool windowfocus --sync "$msg" key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qvx "$win" || return 0
+        sleep 0.1
+    done
+    fail "$1: the message did not close"
+}
+
 shoot() { import -window root "$work/shot.png"; }
 
 # "r,g,b" of a screen pixel in the last shot.

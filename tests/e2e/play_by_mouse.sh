@@ -24,12 +24,20 @@ expect_cell 3 3 "$violet"
 expect_cell 3 2 "$floor"
 expect_cell 3 1 "$floor"
 
-# A second copy ends at once, quietly, and leaves the store alone.
+# A second copy brings the first to the front and ends at once, quietly,
+# leaving the store alone. Another program has the focus before it starts.
+display -size 200x200 xc:white &
+pids+=($!)
+other=$(timeout 10 xdotool search --sync --onlyvisible --class display | head -n 1) || fail "no other window"
+xdotool windowfocus --sync "$other"
+[ "$(xdotool getwindowfocus)" = "$other" ] || fail "the other window did not take the focus"
 before=$(sha256sum "$store")
 timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end cleanly"
 [ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
 [ "$(sha256sum "$store")" = "$before" ] || fail "second copy changed the store"
 kill -0 "$app_pid" || fail "the first copy is gone"
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowfocus)" = "$win" ] || fail "the running copy did not come to the front"
 
 # A copy that crashed leaves no lock behind that keeps the next one out.
 kill -9 "$app_pid"

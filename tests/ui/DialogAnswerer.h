@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QList>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,8 @@ namespace kubaro::test {
 class DialogAnswerer : public QObject {
 public:
     QStringList asked;
+    // The texts of the messages about writes the store refused.
+    QStringList told;
     int namesAsked = 0;
     QString name = QStringLiteral("Вася");
     // Answers for the next questions, in order; then the default answer.
@@ -48,6 +51,13 @@ private:
             // keyClicks types Latin-1 only; insert goes through the box's limits too.
             dialog->findChild<QLineEdit*>(QStringLiteral("txtName"))->insert(name);
             dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            m_busy = false;
+            return;
+        }
+        if (dialog->objectName() == QLatin1String("msgStore")) {
+            auto* box = static_cast<QMessageBox*>(dialog);
+            told.append(box->text());
+            box->button(QMessageBox::Ok)->click();
             m_busy = false;
             return;
         }

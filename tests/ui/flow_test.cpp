@@ -16,6 +16,7 @@
 #include "SavedGame.h"
 #include "Settings.h"
 #include "StoreLayout.h"
+#include "StoreMessage.h"
 #include "frmName.h"
 #include "frmNewG.h"
 #include "frmPano.h"
@@ -216,6 +217,43 @@ private Q_SLOTS:
         QVERIFY(!w.tmrEndG.isActive());
         QVERIFY(w.state().inGame);
         QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+        QVERIFY(!workFilesLeft());
+    }
+
+    void writesTheStoreRefusesAreTold()
+    {
+        const QString folder = m_dir->filePath(QStringLiteral("config"));
+        m_store = std::make_unique<SettingsStore>(folder + QStringLiteral("/kubaro.ini"));
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(true);
+        w.mnuNewG->trigger();
+        // The configuration folder becomes a file: no write can reach the store.
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        // Every refused save is told, with the file and the reason.
+        w.cmdGameS->click();
+        w.cmdGameS->click();
+        QCOMPARE(answerer.told.size(), 2);
+        QCOMPARE(answerer.told[0], StoreFailureText(StoreWrite::SavedGame, m_store->filePath(), ENOTDIR));
+        QVERIFY(answerer.told[0].contains(m_store->filePath()));
+
+        // Refused settings and records are told once a run each.
+        w.mnuUrovL->trigger();
+        w.mnuColOr->trigger();
+        QCOMPARE(answerer.told.size(), 3);
+        QCOMPARE(answerer.told[2], StoreFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& jump : kSolution) {
+                clickCell(jump[0], jump[1]);
+                clickCell(jump[2], jump[3]);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 3 + round, 3000); // the play-again question: "Да"
+        }
+        QCOMPARE(answerer.told.size(), 4);
+        QCOMPARE(answerer.told[3], StoreFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
         QVERIFY(!workFilesLeft());
     }
 

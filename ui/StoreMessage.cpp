@@ -1,0 +1,53 @@
+#include "StoreMessage.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cerrno>
+
+namespace kubaro::ui {
+
+namespace {
+
+QString Reason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("на диске нет места");
+    case EDQUOT: return QStringLiteral("исчерпана дисковая квота");
+    case EFBIG: return QStringLiteral("превышен допустимый размер файла");
+    case EACCES:
+    case EPERM: return QStringLiteral("нет прав на запись");
+    case EROFS: return QStringLiteral("диск доступен только для чтения");
+    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    case ENOTDIR: return QStringLiteral("часть пути к файлу не является папкой");
+    case ENOENT: return QStringLiteral("папка файла не найдена");
+    case ELOOP: return QStringLiteral("ссылки на файл ведут по кругу");
+    case EISDIR: return QStringLiteral("на месте файла находится папка");
+    default: return QStringLiteral("ошибка записи (код %1)").arg(error);
+    }
+}
+
+} // namespace
+
+QString StoreFailureText(StoreWrite what, const QString& file, int error)
+{
+    QString head;
+    switch (what) {
+    case StoreWrite::SavedGame: head = QStringLiteral("Игра не сохранена."); break;
+    case StoreWrite::Records: head = QStringLiteral("Результат не записан в таблицу рекордов."); break;
+    case StoreWrite::Settings: head = QStringLiteral("Настройки не сохранены."); break;
+    }
+    return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, Reason(error));
+}
+
+void ShowStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), StoreFailureText(what, file, error),
+                    QMessageBox::Ok, owner);
+    box.setObjectName(QStringLiteral("msgStore"));
+    box.setTextFormat(Qt::PlainText); // a path is never markup
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
+}
+
+} // namespace kubaro::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kubaro::ui {
+
+// What the player was doing when the store refused a write.
+enum class StoreWrite {
+    SavedGame,
+    Records,
+    Settings,
+};
+
+// The message that tells the player what could not be kept, in which file,
+// and why (error is an errno value).
+QString StoreFailureText(StoreWrite what, const QString& file, int error);
+
+// Shows that message in a modal box over owner, and returns when it closes.
+void ShowStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error);
+
+} // namespace kubaro::ui

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -406,4 +407,31 @@ TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
     SaveSetting(store, Setting::Level, "");
     EXPECT_EQ(LoadSetting(store, Setting::Level), ""); // found empty: default written again
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
+}
+
+TEST(StorePlace, FollowsTheXdgRules)
+{
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString fromPasswd = QFile::decodeName(getpwuid(getuid())->pw_dir);
+    struct Case {
+        const char* home;
+        const char* config;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"/home/someone", "/elsewhere/config", QStringLiteral("/elsewhere/config/kubaro/kubaro.ini")},
+        {"/home/someone", "", QStringLiteral("/home/someone/.config/kubaro/kubaro.ini")},
+        {"/home/someone", "relative/config", QStringLiteral("/home/someone/.config/kubaro/kubaro.ini")},
+        {nullptr, nullptr, fromPasswd + QStringLiteral("/.config/kubaro/kubaro.ini")},
+        {"relative/home", nullptr, fromPasswd + QStringLiteral("/.config/kubaro/kubaro.ini")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        c.home ? qputenv("HOME", c.home) : qunsetenv("HOME");
+        c.config ? qputenv("XDG_CONFIG_HOME", c.config) : qunsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(SettingsStore::defaultFilePath(), c.expected);
+    }
+    qputenv("HOME", home);
+    config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
 }

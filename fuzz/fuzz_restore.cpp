@@ -55,10 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int second = 0;
     Game game(view, [&second] { return second; });
     view.state = &game.state();
-    ApplyRestoredGame(*restored, game.state());
-    game.state().restoring = true;
     game.ApplySettings(restored->levelText, "1");
-    game.StartGame();
+    game.Restore(*restored);
 
     const GameState& s = game.state();
     if (s.board.side() != s.lastRow + 1 || s.cellSize <= 0 || !(s.moveGrid == s.board))

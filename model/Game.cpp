@@ -32,6 +32,42 @@ Look LookOf(CellState state)
     return Look::Void;
 }
 
+int CountJumps(const Board& grid)
+{
+    const int last = grid.side() - 1;
+    const auto is = [&grid](int c, int r, CellState state) { return grid.at(c, r) == state; };
+    // Jumps along rows and columns only; a diagonal jump is allowed but not counted.
+    int n = 0;
+    for (int r = 0; r <= last; ++r) {
+        for (int c = 0; c <= last; ++c) {
+            if (!is(c, r, CellState::Cube))
+                continue;
+            if (c >= 2 && is(c - 2, r, CellState::Empty) && is(c - 1, r, CellState::Cube))
+                ++n;
+            if (r >= 2 && is(c, r - 2, CellState::Empty) && is(c, r - 1, CellState::Cube))
+                ++n;
+            if (c + 2 <= last && is(c + 2, r, CellState::Empty) && is(c + 1, r, CellState::Cube))
+                ++n;
+            if (r + 2 <= last && is(c, r + 2, CellState::Empty) && is(c, r + 1, CellState::Cube))
+                ++n;
+        }
+    }
+    return n;
+}
+
+Board BoardFromLayout(const Layout& layout)
+{
+    Board board(layout.side(), CellState::Void);
+    for (int r = 0; r < layout.side(); ++r) {
+        for (int c = 0; c < layout.side(); ++c) {
+            const std::uint8_t value = layout.at(c, r);
+            if (value <= kMaxCellValue)
+                board.set(c, r, static_cast<CellState>(value));
+        }
+    }
+    return board;
+}
+
 Game::Game(GameView& view, SecondOfMinute secondOfMinute)
     : m_view(view)
     , m_secondOfMinute(std::move(secondOfMinute))
@@ -61,14 +97,18 @@ void Game::ApplyLevel(const std::string& levelText)
     m_view.checkLevel(level->level);
     m_state.cellSize = level->cellSize;
     m_view.placeBoard(*level);
-    if (!m_state.restoring) {
-        m_state.lastRow = level->lastIndex();
-        m_state.lastCol = level->lastIndex();
-        m_state.layout = MakeLayout(*level);
-        m_state.score = level->scoreBase;
-    }
+    if (!m_state.restoring)
+        loadLevelLayout(*level);
     m_state.levelTag = std::string(level->tag);
-    m_levelApplied = true;
+    m_appliedLevel = level->level;
+}
+
+void Game::loadLevelLayout(const LevelSpec& level)
+{
+    m_state.lastRow = level.lastIndex();
+    m_state.lastCol = level.lastIndex();
+    m_state.layout = MakeLayout(level);
+    m_state.score = level.scoreBase;
 }
 
 void Game::ApplyColors(const std::string& colorText)
@@ -86,32 +126,51 @@ void Game::StartGame()
     // A Level setting that never named a level (or a store that cannot keep
     // one) leaves nothing to build from; play the first level then. Colours
     // likewise: a black palette would hide the board.
-    if (!m_levelApplied)
+    if (m_appliedLevel < 0)
         ApplyLevel("0");
     if (!m_colorsApplied)
         ApplyColors(FormatNumber(kDefaultColorScheme));
+    // Every new game starts from its level's own layout and score base, also
+    // when this start's Level setting could not be read and applied.
+    if (!m_state.restoring)
+        loadLevelLayout(Levels()[static_cast<std::size_t>(m_appliedLevel)]);
 
     ResetGame();
     m_state.inGame = true;
     m_view.setSaveEnabled(true);
 
-    const int side = m_state.lastRow + 1;
-    m_state.board = Board(side, CellState::Void);
-    m_state.moveGrid = Board(side, CellState::Void);
+    m_state.board = BoardFromLayout(m_state.layout); // a damaged cell value stays Void
+    m_state.moveGrid = m_state.board;
     for (int r = 0; r <= m_state.lastRow; ++r) {
-        for (int c = 0; c <= m_state.lastCol; ++c) {
-            const std::uint8_t value = m_state.layout.at(c, r);
-            if (value > kMaxCellValue)
-                continue; // a damaged cell value stays Void
-            const auto cell = static_cast<CellState>(value);
-            setBoardCell(c, r, cell);
-            if (cell == CellState::Cube)
-                ++m_state.cubesLeft;
-        }
+        for (int c = 0; c <= m_state.lastCol; ++c)
+            m_state.cubesLeft += m_state.board.at(c, r) == CellState::Cube;
     }
     showNumber(Caption::Sqr, m_state.cubesLeft);
     showNumber(Caption::Sum, m_state.score);
     DrawBoard();
+}
+
+void Game::Restore(const RestoredGame& game)
+{
+    m_state.restoring = true;
+    // The grid's own level, whatever the Level setting read back.
+    ApplyLevel(game.levelText);
+    m_state.lastRow = game.lastRow;
+    m_state.lastCol = game.lastRow;
+    m_state.layout = game.layout;
+    m_state.score = game.score;
+    m_state.moveCount = game.moveCount;
+    m_state.timeText = game.timeText;
+    m_state.clockHour = game.clockHour;
+    m_state.clockMin = game.clockMin;
+    m_state.clockSec = game.clockSec;
+    m_state.hourText = game.hourText;
+    m_state.minText = game.minText;
+    m_state.secText = game.secText;
+    showNumber(Caption::Sum, m_state.score);
+    showNumber(Caption::Hod, m_state.moveCount);
+    m_view.setCaption(Caption::Time, m_state.timeText);
+    StartGame();
 }
 
 void Game::ResetGame()
@@ -260,25 +319,7 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
 
 void Game::CountMoves()
 {
-    const Board& grid = m_state.moveGrid;
-    const auto is = [&grid](int c, int r, CellState state) { return grid.at(c, r) == state; };
-
-    // Jumps along rows and columns only; a diagonal jump is allowed but not counted.
-    int n = 0;
-    for (int r = 0; r <= m_state.lastRow; ++r) {
-        for (int c = 0; c <= m_state.lastCol; ++c) {
-            if (!is(c, r, CellState::Cube))
-                continue;
-            if (c >= 2 && is(c - 2, r, CellState::Empty) && is(c - 1, r, CellState::Cube))
-                ++n;
-            if (r >= 2 && is(c, r - 2, CellState::Empty) && is(c, r - 1, CellState::Cube))
-                ++n;
-            if (c + 2 <= m_state.lastCol && is(c + 2, r, CellState::Empty) && is(c + 1, r, CellState::Cube))
-                ++n;
-            if (r + 2 <= m_state.lastRow && is(c, r + 2, CellState::Empty) && is(c, r + 1, CellState::Cube))
-                ++n;
-        }
-    }
+    const int n = CountJumps(m_state.moveGrid);
 
     if (n > 0) {
         showNumber(Caption::Var, n);

@@ -5,6 +5,8 @@
 
 #include "GameState.h"
 #include "GameView.h"
+#include "Levels.h"
+#include "RestoredGame.h"
 #include "TimeOfDay.h"
 
 namespace kubaro {
@@ -20,8 +22,6 @@ public:
     explicit Game(GameView& view, SecondOfMinute secondOfMinute = LocalSecondOfMinute);
 
     const GameState& state() const { return m_state; }
-    // For the restore, which fills the state before a game start.
-    GameState& state() { return m_state; }
 
     // The model's share of a settings load: keep the two texts as read and
     // apply those that are not empty, then leave the game idle with the save
@@ -30,7 +30,12 @@ public:
     void ApplyLevel(const std::string& levelText);
     void ApplyColors(const std::string& colorText);
 
+    // A new game from the layout of the level applied last (the first level
+    // when none has been), at that level's score base.
     void StartGame();
+    // A saved game back on the board: its level's geometry, its position,
+    // score, move number and time, shown and started.
+    void Restore(const RestoredGame& game);
     void ResetGame();
     // Clear the board and leave the window idle.
     void StopGame();
@@ -61,17 +66,25 @@ private:
     std::optional<Cell> cellAt(float x, float y) const;
     std::optional<int> indexAt(float units) const;
     void DrawCells();
+    void loadLevelLayout(const LevelSpec& level);
     void setBoardCell(int col, int row, CellState state);
     void showNumber(Caption caption, long long value);
 
     GameView& m_view;
     SecondOfMinute m_secondOfMinute;
     GameState m_state;
-    bool m_levelApplied = false;
+    int m_appliedLevel = -1; // the Level value applied last, -1 before any
     bool m_colorsApplied = false;
     bool m_boardDrawn = false; // from a game's drawing until the next reset
 };
 
 Look LookOf(CellState state);
+
+// The jumps along rows and columns open on a board: a cube with a cube next
+// to it and an empty cell beyond.
+int CountJumps(const Board& board);
+
+// The play grid a starting layout gives: a value that is no cell state is Void.
+Board BoardFromLayout(const Layout& layout);
 
 } // namespace kubaro

@@ -1,5 +1,6 @@
 #include "SavedGame.h"
 
+#include "Game.h"
 #include "Levels.h"
 #include "NumberText.h"
 #include "StoreLayout.h"
@@ -46,7 +47,10 @@ std::string SaveText(const GameState& state)
     for (const long long number : {state.lastRow, state.lastCol, state.score, state.moveCount})
         text += FormatNumber(number) + ",";
     text.append(Trimmed(state.timeText)).append(",");
-    text.append(Trimmed(state.levelSetting)).append(",");
+    // The level of the grid on the board, which is the level applied, as
+    // its own number: never the Level setting's text, which may be anything.
+    const std::optional<LevelSpec> level = LevelFromSide(static_cast<long long>(state.lastRow) + 1);
+    text.append(FormatNumber(level ? level->level : 0)).append(",");
     for (int r = 0; r <= state.lastRow; ++r) {
         for (int c = 0; c <= state.lastCol; ++c)
             text += static_cast<char>('0' + static_cast<int>(state.board.at(c, r)));
@@ -102,23 +106,10 @@ std::optional<RestoredGame> ParseSaveText(std::string_view text)
             game.layout.set(c, r, ch >= '0' && ch <= '9' ? static_cast<std::uint8_t>(ch - '0') : 0);
         }
     }
+    const Board board = BoardFromLayout(game.layout);
+    if (CountJumps(board) == 0)
+        return std::nullopt; // no cube, or none that can jump
     return game;
-}
-
-void ApplyRestoredGame(const RestoredGame& game, GameState& state)
-{
-    state.lastRow = game.lastRow;
-    state.lastCol = game.lastRow;
-    state.score = game.score;
-    state.moveCount = game.moveCount;
-    state.timeText = game.timeText;
-    state.clockHour = game.clockHour;
-    state.clockMin = game.clockMin;
-    state.clockSec = game.clockSec;
-    state.hourText = game.hourText;
-    state.minText = game.minText;
-    state.secText = game.secText;
-    state.layout = game.layout;
 }
 
 std::string ReadSavedGame(const SettingsStore& store)

@@ -66,7 +66,7 @@ frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
         if (manager.allowsInteraction()) {
             const bool quit = Form_QueryUnload();
             if (quit)
-                RecordPendingResult(); // a game just won still reaches the table
+                tmrEndG.stop(); // as at a confirmed exit: nothing is recorded
             manager.release();
             if (!quit)
                 manager.cancel();
@@ -333,19 +333,17 @@ void frmPano::closeEvent(QCloseEvent* event)
 
 void frmPano::Form_Unload()
 {
-    // Nothing is saved: a game in progress is lost unless it was saved. A
-    // finished game still waiting for its records update is recorded.
-    RecordPendingResult();
+    // Nothing is saved: a game in progress is lost unless it was saved, and
+    // a finished game still waiting for its records update is not recorded.
+    tmrEndG.stop();
     QCoreApplication::quit();
 }
 
 void frmPano::EndNow()
 {
-    // As after "Да" to the exit question: nothing is saved, and a result
-    // still waiting for its records update is not recorded.
     m_ending = true;
-    tmrEndG.stop();
-    QCoreApplication::exit(0); // also ends the loop of any dialog now open
+    tmrEndG.stop(); // as at a confirmed exit
+    QCoreApplication::exit(0); // also ends the loop of any dialog still open
 }
 
 void frmPano::BringToFront()
@@ -365,19 +363,8 @@ void frmPano::BringToFront()
 
 void frmPano::NewGame()
 {
-    RecordPendingResult();
     LoadSettings();
     m_game.StartGame();
-}
-
-void frmPano::RecordPendingResult()
-{
-    // A game that ended less than the records delay ago and is now being
-    // replaced would otherwise never reach the table.
-    if (!tmrEndG.isActive())
-        return;
-    tmrEndG.stop();
-    RecordResult();
 }
 
 void frmPano::tmrEndG_Timer()
@@ -415,9 +402,7 @@ void frmPano::RecordResult()
 
 void frmPano::SaveGame()
 {
-    GameState& s = m_game.state();
-    s.saveText = SaveText(s);
-    if (!WriteSavedGame(m_store, s.saveText))
+    if (!WriteSavedGame(m_store, SaveText(state())))
         reportStoreFailure(StoreWrite::SavedGame);
 }
 
@@ -439,30 +424,17 @@ void frmPano::reportStoreFailure(StoreWrite what)
 
 void frmPano::LoadGame()
 {
-    RecordPendingResult(); // before the restore replaces the finished game's figures
-    GameState& s = m_game.state();
-    s.loadText = ReadSavedGame(m_store);
-    // A text that describes none of the three boards counts as no save.
-    const std::optional<RestoredGame> restored = ParseSaveText(s.loadText);
+    // A text that describes no game that can go on counts as no save.
+    const std::optional<RestoredGame> restored = ParseSaveText(ReadSavedGame(m_store));
     if (!restored) {
-        s.restoring = false;
         if (AskConfirm(this, DialogMode::NoSave))
             NewGame();
         return;
     }
-    ApplyRestoredGame(*restored, s);
-    lblSum->setText(QString::number(s.score));
-    lblHod->setText(QString::number(s.moveCount));
-    lblTime->setText(QString::fromStdString(s.timeText));
     if (!SaveSetting(m_store, Setting::Level, restored->levelText))
         reportStoreFailure(StoreWrite::Settings);
-    s.restoring = true;
     LoadSettings();
-    // A store that could not keep the Level reads back another one; the
-    // restored grid still needs its own level's geometry.
-    if (state().levelSetting != restored->levelText)
-        m_game.ApplyLevel(restored->levelText);
-    m_game.StartGame();
+    m_game.Restore(*restored);
 }
 
 void frmPano::setCaption(Caption caption, const std::string& text)

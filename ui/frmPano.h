@@ -99,7 +99,6 @@ private:
     void UpdateRecords();
     // The finished game's result through the records table, name included.
     void RecordResult();
-    void RecordPendingResult();
     // Settings, then a game start: every new game goes this way.
     void NewGame();
 

@@ -40,12 +40,27 @@ protected:
     void startFromPicture(const std::vector<std::string_view>& rows, int score = 0)
     {
         game.ApplySettings("0", "1");
-        GameState& s = game.state();
-        s.lastRow = s.lastCol = static_cast<int>(rows.size()) - 1;
-        s.layout = LayoutFromPicture(rows);
-        s.score = score;
-        s.restoring = true;
-        game.StartGame();
+        RestoredGame restored;
+        restored.lastRow = static_cast<int>(rows.size()) - 1;
+        restored.layout = LayoutFromPicture(rows);
+        restored.score = score;
+        restored.levelText = "0";
+        game.Restore(restored);
+    }
+
+    // A game of a level's own layout, restored at a given time.
+    void startAtTime(int level, int hour, int min, int sec)
+    {
+        game.ApplySettings(std::to_string(level), "1");
+        RestoredGame restored;
+        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
+        restored.lastRow = spec.lastIndex();
+        restored.layout = MakeLayout(spec);
+        restored.levelText = std::to_string(level);
+        restored.clockHour = static_cast<std::uint8_t>(hour);
+        restored.clockMin = static_cast<std::uint8_t>(min);
+        restored.clockSec = static_cast<std::uint8_t>(sec);
+        game.Restore(restored);
     }
 };
 

@@ -50,11 +50,7 @@ TEST_F(GameFixture, ClockCarriesAndWraps)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.next);
-        start(0);
-        GameState& s = game.state();
-        s.clockHour = static_cast<std::uint8_t>(row.hour);
-        s.clockMin = static_cast<std::uint8_t>(row.min);
-        s.clockSec = static_cast<std::uint8_t>(row.sec);
+        startAtTime(0, row.hour, row.min, row.sec);
         second = (second + 1) % 60;
         game.tmrClock_Timer();
         EXPECT_EQ(view.caption(Caption::Time), row.next);

@@ -285,21 +285,19 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
 {
     start(0);
     press(3, 1); // a pick in the game being replaced
-    GameState& s = game.state();
-    s.lastRow = s.lastCol = 20;
-    s.layout = MakeLayout(Levels()[2]);
-    s.layout.set(10, 8, static_cast<std::uint8_t>(CellState::Empty));
-    s.layout.set(0, 0, 7); // a damaged cell value
-    s.score = 250;
-    s.moveCount = 15;
-    s.clockMin = 5;
-    s.timeText = "0:05:17";
-    view.setCaption(Caption::Sum, "250");
-    view.setCaption(Caption::Hod, "15");
-    view.setCaption(Caption::Time, "0:05:17");
-    s.restoring = true;
-    game.ApplySettings("2", "1");
-    game.StartGame();
+    RestoredGame restored;
+    restored.lastRow = 20;
+    restored.layout = MakeLayout(Levels()[2]);
+    restored.layout.set(10, 8, static_cast<std::uint8_t>(CellState::Empty));
+    restored.layout.set(0, 0, 7); // a damaged cell value
+    restored.score = 250;
+    restored.moveCount = 15;
+    restored.clockMin = 5;
+    restored.timeText = "0:05:17";
+    // Restored under a Level setting that names another level, or none.
+    restored.levelText = "2";
+    game.ApplySettings("", "1");
+    game.Restore(restored);
 
     EXPECT_FALSE(st().restoring);
     EXPECT_FALSE(st().selActive);
@@ -372,4 +370,34 @@ TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)
     view.cells.clear();
     game.RedrawCells();
     EXPECT_TRUE(view.cells.empty());
+}
+
+TEST_F(GameFixture, EveryNewGameStartsFromItsLevelsOwnLayout)
+{
+    // A Level setting that cannot be applied ("", "3") keeps the level
+    // applied last, but never the board or the score of the last game.
+    start(1);
+    jump(6, 4, 6, 6);
+    RestoredGame restored;
+    restored.lastRow = 2;
+    restored.layout = LayoutFromPicture({"CCE", "...", "..."});
+    restored.score = 20;
+    restored.levelText = "0";
+    game.Restore(restored);
+    for (const char* unreadable : {"", "3", "", "x"}) {
+        SCOPED_TRACE(unreadable);
+        game.ApplySettings(unreadable, "1");
+        game.StartGame();
+        EXPECT_EQ(st().lastRow, 6);
+        EXPECT_EQ(st().cubesLeft, 32);
+        EXPECT_EQ(st().score, 0);
+        EXPECT_EQ(view.caption(Caption::Sum), "0");
+        EXPECT_EQ(st().layout, MakeLayout(Levels()[0]));
+    }
+    game.ApplySettings("2", "1");
+    game.StartGame();
+    game.ApplySettings("", "1");
+    game.StartGame();
+    EXPECT_EQ(st().cubesLeft, 376);
+    EXPECT_EQ(st().score, 100);
 }

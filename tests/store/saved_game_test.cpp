@@ -32,10 +32,8 @@ protected:
     {
         const auto restored = ParseSaveText(text);
         ASSERT_TRUE(restored);
-        ApplyRestoredGame(*restored, game.state());
-        game.state().restoring = true;
         game.ApplySettings(restored->levelText, "1");
-        game.StartGame();
+        game.Restore(*restored);
     }
 };
 
@@ -78,7 +76,7 @@ TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
     const float size = 29;
     game.picPano_MouseDown(6 * size + 14, 4 * size + 14);
     game.picPano_MouseDown(6 * size + 14, 6 * size + 14);
-    GameState& s = game.state();
+    GameState s = game.state(); // as if the clock had run 5 min 17 s
     s.timeText = "0:05:17";
     const std::string text = SaveText(s);
     EXPECT_EQ(text.substr(0, 22), "12,12,60,1,0:05:17,1,0");
@@ -115,10 +113,14 @@ TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
         {"6;6;0;0;00:00;0;" + board49 + ";", 0, 32},           // either separator
         {"6,6,0,0,00:00,0," + board49 + ";9,9,9;tail", 0, 32}, // more fields, ignored
         {"6,6,0,0,00:00,0," + board49 + "1111111;", 0, 32},    // digits past the last cell
-        {"6,6,0,0,00:00,0,00111;", 0, 3},                      // cells past the digits stay Void
-        {"6,6,0,0,00:00,0,1x1921;", 0, 3},                     // other characters and values: Void
+        {"6,6,0,0,00:00,0,00112;", 0, 2},                      // cells past the digits stay Void
+        {"6,6,0,0,00:00,0,9x1121;", 0, 3},                     // other characters and values: Void
         {"6,6,0,0,00:00,2," + board49 + ";", 0, 32},           // the grid's level wins
-        {"20,20,100,0,00:00,0,1;", 2, 1},
+        {"20,20,100,0,00:00,0,112;", 2, 2},
+        // Nothing left to play: a save is only made while a jump is open.
+        {"6,6,0,0,00:00,0,0000222;", -1, 0},
+        {"6,6,0,0,00:00,0,1210121;", -1, 0},
+        {"20,20,100,0,00:00,0,1;", -1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -132,9 +134,27 @@ TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
     }
 }
 
+TEST_F(SavedGameTest, TheSavedLevelIsTheLevelPlayed)
+{
+    // Hand-edited Level settings that still name a level: the save holds
+    // that level's own number, so its fields stay where they belong.
+    const std::pair<const char*, const char*> cases[] = {{"2;", "2"}, {"0,5", "0"}, {" 1", "1"}, {"1.4", "1"}};
+    for (const auto& [setting, saved] : cases) {
+        SCOPED_TRACE(setting);
+        game.ApplySettings(setting, "1");
+        game.StartGame();
+        const std::string text = SaveText(game.state());
+        EXPECT_EQ(SplitItems(text, 7).at(5), saved);
+        const auto restored = ParseSaveText(text);
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(restored->levelText, saved);
+        EXPECT_EQ(CubesIn(restored->layout), game.state().cubesLeft);
+    }
+}
+
 TEST_F(SavedGameTest, DamagedNumbersAreClampedToTheirWidths)
 {
-    const auto restored = ParseSaveText("6,6,99999999999,-99999999999,300:400:-5:7,0,;");
+    const auto restored = ParseSaveText("6,6,99999999999,-99999999999,300:400:-5:7,0,112;");
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->score, INT32_MAX);
     EXPECT_EQ(restored->moveCount, INT32_MIN);

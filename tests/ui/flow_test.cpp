@@ -185,16 +185,29 @@ private Q_SLOTS:
         w.mnuRecords->trigger();
     }
 
+    // A saved beginner's position with one jump left: (2,3) over (3,3) to (4,3).
+    static std::string OneJumpLeft(int score)
+    {
+        return "6,6," + std::to_string(score) + ",3,0:01:00,0," + std::string(21, '0') + "0011200"
+               + std::string(21, '0') + ";";
+    }
+    void finishFromOneJumpLeft(int score)
+    {
+        WriteSavedGame(*m_store, OneJumpLeft(score));
+        openWindow().cmdGameL->click();
+        QVERIFY(m_window->state().inGame);
+        clickCell(2, 3);
+        clickCell(4, 3);
+        QCOMPARE(m_window->lblVar->text(), QStringLiteral("Нет"));
+    }
+
     void negativeScoreAsksNoNameButOffersAnotherGame()
     {
-        // A saved position with no jump left: the game ends as it starts.
-        WriteSavedGame(*m_store, "6,6,-50,3,0:01:00,0,0000000000000000000000001;");
-        frmPano& w = openWindow();
-        DialogAnswerer answerer(true);
-        w.cmdGameL->click();
-        QCOMPARE(w.lblVar->text(), QStringLiteral("Нет"));
-        QCOMPARE(w.lblSum->text(), QStringLiteral("-60"));
+        finishFromOneJumpLeft(-50);
+        frmPano& w = *m_window;
+        QCOMPARE(w.lblSum->text(), QStringLiteral("-50"));
         QVERIFY(!w.tmrClock.isActive());
+        DialogAnswerer answerer(true);
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
         QCOMPARE(answerer.namesAsked, 0);
         QCOMPARE(record(0), std::string(kDefaultRecordValue));
@@ -203,21 +216,52 @@ private Q_SLOTS:
         QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
     }
 
-    void gameReplacedWithinTheRecordsDelayIsStillRecorded()
+    void aGameReplacedWithinTheRecordsDelayIsNeverRecorded()
     {
-        WriteSavedGame(*m_store, "6,6,50,3,0:01:00,0,0000000000000000000000001;");
-        frmPano& w = openWindow();
-        w.cmdGameL->click();
+        finishFromOneJumpLeft(50);
+        frmPano& w = *m_window;
         QVERIFY(w.tmrEndG.isActive());
         DialogAnswerer answerer(true);
         w.mnuNewG->trigger(); // at once, before the update was due
-        QCOMPARE(answerer.namesAsked, 1);
-        QVERIFY(answerer.asked.isEmpty()); // no offer of another game: one is starting
-        QCOMPARE(record(0), std::string("Вася,нач.,40,1;"));
+        QCOMPARE(answerer.namesAsked, 0);
+        QVERIFY(answerer.asked.isEmpty());
         QVERIFY(!w.tmrEndG.isActive());
+        QCOMPARE(record(0), std::string());
         QVERIFY(w.state().inGame);
         QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
-        QVERIFY(!workFilesLeft());
+        QTest::qWait(1700); // and nothing comes later either
+        QCOMPARE(answerer.namesAsked, 0);
+        QVERIFY(answerer.asked.isEmpty());
+    }
+
+    void aDelayThatEndsDuringAQuestionRunsTheUpdate()
+    {
+        finishFromOneJumpLeft(50);
+        frmPano& w = *m_window;
+        // With no saved game left, "Загрузить игру" asks whether to start a
+        // new one. Nobody answers until the delay has ended under the
+        // question: the update runs then, over it.
+        WriteSavedGame(*m_store, "");
+        std::unique_ptr<DialogAnswerer> answerer;
+        QTimer::singleShot(1800, [&answerer] { answerer = std::make_unique<DialogAnswerer>(false); });
+        w.cmdGameL->click();
+        QVERIFY(answerer);
+        QCOMPARE(answerer->asked,
+                 QStringList({QuestionText(DialogMode::PlayAgain), QuestionText(DialogMode::NoSave)}));
+        QCOMPARE(answerer->namesAsked, 1);
+        QCOMPARE(record(0), std::string("Вася,нач.,50,1;"));
+    }
+
+    void confirmedExitRecordsNothing()
+    {
+        finishFromOneJumpLeft(50);
+        frmPano& w = *m_window;
+        DialogAnswerer answerer(true);
+        w.close();
+        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::Exit)});
+        QVERIFY(!w.tmrEndG.isActive());
+        QCOMPARE(answerer.namesAsked, 0);
+        QCOMPARE(record(0), std::string());
     }
 
     void writesTheStoreRefusesAreTold()

@@ -3,15 +3,16 @@
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# To build and play: the compiler, Qt, chmcmd for the help file, a font with
-# Cyrillic letters, and xdg-open to show the help.
-build_packages=(cmake g++ make qt6-base-dev fp-utils-3.2.2 fonts-dejavu-core xdg-utils)
+# To build and play: the compiler, Qt and its Russian translations, chmcmd
+# for the help file, a font with Cyrillic letters, and xdg-open to show the
+# help.
+build_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fp-utils-3.2.2 fonts-dejavu-core xdg-utils)
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
-# end-to-end tests.
+# end-to-end tests, with xprop to read the window titles.
 # The validators of the desktop file and the metainfo, and dpkg-dev for the
 # Debian package's dependencies.
-test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool imagemagick
+test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool x11-utils imagemagick
                desktop-file-utils appstream dpkg-dev)
 # For the fuzz targets: clang with libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)

@@ -1,28 +1,75 @@
 #include "HelpLauncher.h"
 
-#include <QDesktopServices>
+#include <functional>
+
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
-#include <QUrl>
+#include <QStringList>
+#include <QWidget>
 
 namespace kubaro::ui {
 
 namespace {
 
-// Whether the desktop names an application for .chm files.
-bool HasChmViewer()
+const QStringList kChmTypes = {QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm")};
+
+// Runs a program without waiting for it; done gets whether it ran and ended
+// well, and its output. The process object outlives the call and goes when
+// the program has ended.
+void RunInBackground(const QString& program, const QStringList& arguments,
+                     std::function<void(bool ok, const QByteArray& output)> done)
 {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return false;
-    for (const QString& type : {QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm")}) {
-        QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
-        if (query.waitForFinished(2000) && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty())
-            return true;
+    if (program.isEmpty()) {
+        done(false, {});
+        return;
     }
-    return false;
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, done](int code, QProcess::ExitStatus status) {
+                         done(status == QProcess::NormalExit && code == 0, process->readAllStandardOutput());
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // a crash or a timeout still ends in finished
+        done(false, {});
+        process->deleteLater();
+    });
+    process->start();
+}
+
+// Asks xdg-mime for a default application of each .chm type in turn.
+void AskForChmViewer(int type, std::function<void(bool)> answer)
+{
+    if (type >= kChmTypes.size()) {
+        answer(false);
+        return;
+    }
+    RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
+                    {QStringLiteral("query"), QStringLiteral("default"), kChmTypes[type]},
+                    [type, answer](bool ok, const QByteArray& output) {
+                        if (ok && !output.trimmed().isEmpty())
+                            answer(true);
+                        else
+                            AskForChmViewer(type + 1, answer);
+                    });
+}
+
+void TellNothingShowsHelp(QWidget* owner, const QString& target)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), HelpFailureText(target), QMessageBox::Ok,
+                    owner);
+    box.setObjectName(QStringLiteral("msgHelp"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
 }
 
 } // namespace
@@ -35,9 +82,24 @@ QString HelpTarget(const QString& appDir, bool chmViewer)
     return appDir + QLatin1String(kHelpFile);
 }
 
-void OpenHelp(const QString& appDir)
+QString HelpFailureText(const QString& target)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpTarget(appDir, HasChmViewer())));
+    return QStringLiteral("Не удалось открыть помощь: не найдено программы, которая показала бы файл справки "
+                          "(для файлов CHM, например xchm, или веб-браузера).\n\nФайл: %1")
+        .arg(target);
+}
+
+void OpenHelp(QWidget* owner, const QString& appDir)
+{
+    const QPointer<QWidget> guard(owner);
+    AskForChmViewer(0, [guard, appDir](bool chmViewer) {
+        const QString target = HelpTarget(appDir, chmViewer);
+        RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {target},
+                        [guard, target](bool ok, const QByteArray&) {
+                            if (!ok && guard)
+                                TellNothingShowsHelp(guard, target);
+                        });
+    });
 }
 
 } // namespace kubaro::ui

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kubaro::ui {
 
 inline constexpr const char* kHelpFile = "Tavlo.chm";
@@ -9,9 +11,14 @@ inline constexpr const char* kHelpHtmlIndex = "help/index.html";
 
 // Open the help beside the program: Tavlo.chm in the desktop's viewer for it,
 // or, where no such viewer is set up, the same pages as HTML in the browser.
-void OpenHelp(const QString& appDir);
+// Returns at once: the desktop is asked in the background, and when nothing
+// can show the help, a message over owner says so.
+void OpenHelp(QWidget* owner, const QString& appDir);
 
 // The file that OpenHelp opens, given whether a .chm viewer is set up.
 QString HelpTarget(const QString& appDir, bool chmViewer);
+
+// The message shown when no program could show that file.
+QString HelpFailureText(const QString& target);
 
 } // namespace kubaro::ui

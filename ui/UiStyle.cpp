@@ -1,9 +1,14 @@
 #include "UiStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStringList>
+#include <QTranslator>
 #include <QWidget>
 
 #include "Artwork.h"
@@ -49,14 +54,33 @@ QFont CreditFont()
 
 } // namespace kubaro::ui
 
+void kubaro::ui::LoadQtTranslation()
+{
+    static QTranslator translator;
+    if (translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+}
+
+QPoint kubaro::ui::CentredIn(const QRect& frame, const QRect& area)
+{
+    QRect placed = frame;
+    placed.moveCenter(area.center());
+    // Kept inside the area; one larger than the area keeps its top left
+    // corner, with the title bar and the menu, on the screen.
+    const auto clamp = [](int start, int size, int areaStart, int areaSize) {
+        return std::max(areaStart, std::min(start, areaStart + areaSize - size));
+    };
+    return {clamp(placed.left(), placed.width(), area.left(), area.width()),
+            clamp(placed.top(), placed.height(), area.top(), area.height())};
+}
+
 void kubaro::ui::CentreOnScreen(QWidget& window)
 {
     const QScreen* screen = window.screen();
     if (!screen)
         return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    window.move(CentredIn(window.frameGeometry(), screen->availableGeometry()));
 }
 
 void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,

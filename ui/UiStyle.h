@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -29,7 +30,14 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 // icon and font, and a fixed client size given in twips.
 void SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
 
-// Move a top-level window to the middle of the screen it is on.
+// Move a top-level window to the middle of the screen it is on, inside the
+// screen's free area.
 void CentreOnScreen(QWidget& window);
+// Where a window frame goes to be centred in an area and stay inside it.
+QPoint CentredIn(const QRect& frame, const QRect& area);
+
+// Qt's own texts (a text box's context menu, say) in Russian, as every other
+// text of the program, whatever the locale.
+void LoadQtTranslation();
 
 } // namespace kubaro::ui

@@ -292,7 +292,7 @@ void frmPano::mnuRecords_Click()
 
 void frmPano::mnuHelp_Click()
 {
-    OpenHelp(modPano::appDir);
+    OpenHelp(this, modPano::appDir);
 }
 
 void frmPano::mnuExit_Click()

@@ -13,9 +13,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kubaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.Kubaro"));
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
+    kubaro::ui::LoadQtTranslation();
 
     // A second copy brings the running one to the front and ends at once,
     // quietly, writing nothing.

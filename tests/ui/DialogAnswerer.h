@@ -20,7 +20,8 @@ namespace kubaro::test {
 class DialogAnswerer : public QObject {
 public:
     QStringList asked;
-    // The texts of the messages about writes the store refused.
+    // The texts of the messages shown (a write the store refused, help
+    // that nothing could show).
     QStringList told;
     int namesAsked = 0;
     QString name = QStringLiteral("Вася");
@@ -54,8 +55,7 @@ private:
             m_busy = false;
             return;
         }
-        if (dialog->objectName() == QLatin1String("msgStore")) {
-            auto* box = static_cast<QMessageBox*>(dialog);
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             told.append(box->text());
             box->button(QMessageBox::Ok)->click();
             m_busy = false;

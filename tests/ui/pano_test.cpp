@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +11,7 @@
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
 #include "HelpLauncher.h"
+#include "UiStyle.h"
 #include "UiTestSupport.h"
 #include "Settings.h"
 #include "StoreLayout.h"
@@ -54,6 +57,8 @@ class PanoTest : public QObject {
     QColor fillOf(int col, int row) const { return pixel(cellRect(col, row).center()); }
 
 private Q_SLOTS:
+    void initTestCase() { LoadQtTranslation(); }
+
     void init()
     {
         kubaro::test::FailOnQtWarnings();
@@ -291,6 +296,69 @@ private Q_SLOTS:
         page.close();
         QCOMPARE(HelpTarget(appDir, true), appDir + "Tavlo.chm");
         QCOMPARE(HelpTarget(appDir, false), appDir + "help/index.html");
+    }
+
+    void helpThatNothingCanShowIsTold()
+    {
+        // A desktop whose xdg-mime names no viewer and whose xdg-open finds
+        // no program: both answer in the background, then the player is told.
+        QTemporaryDir bin;
+        const auto script = [&bin](const char* name, const char* body) {
+            QFile file(bin.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\n") + body + "\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        script("xdg-mime", "exit 0");
+        script("xdg-open", "sleep 0.2; exit 3");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        QTemporaryDir folder;
+        const QString appDir = modPano::AppDirFrom(folder.path());
+        DialogAnswerer answerer;
+        QWidget owner;
+        OpenHelp(&owner, appDir);
+        QVERIFY(answerer.told.isEmpty()); // nothing has waited for the desktop
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
+        QCOMPARE(answerer.told[0], HelpFailureText(appDir + "Tavlo.chm"));
+        qputenv("PATH", path);
+    }
+
+    void windowsStayInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("fits: centred") << QRect(0, 0, 200, 100) << QRect(0, 0, 1000, 800) << QPoint(400, 350);
+        QTest::newRow("fits, area with a panel") << QRect(0, 0, 200, 100) << QRect(0, 30, 1000, 770) << QPoint(400, 365);
+        QTest::newRow("too big: top left on screen") << QRect(0, 0, 782, 610) << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::newRow("too big, panel at the top") << QRect(0, 0, 782, 610) << QRect(0, 24, 640, 456) << QPoint(0, 24);
+        QTest::newRow("second screen") << QRect(0, 0, 200, 100) << QRect(1000, 0, 400, 300) << QPoint(1100, 100);
+    }
+    void windowsStayInsideTheScreen()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, placed);
+        QCOMPARE(CentredIn(frame, area), placed);
+    }
+
+    void qtsOwnTextsAreRussian()
+    {
+        QLineEdit box;
+        box.setText(QStringLiteral("Вася"));
+        std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+        int texts = 0;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            ++texts;
+            const QString text = action->text();
+            QVERIFY2(std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }),
+                     qPrintable(text));
+        }
+        QCOMPARE(texts, 7); // undo, redo, cut, copy, paste, delete, select all
     }
 
     void appDirEndsInOneSeparator()

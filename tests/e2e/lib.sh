@@ -124,6 +124,17 @@ dismiss_message() {
     fail "$1: the message did not close"
 }
 
+# The title of a window as the window manager reads it (_NET_WM_NAME).
+wm_name() {
+    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p' | sed 's/\\"/"/g'
+}
+
+expect_title() {
+    local got
+    got=$(wm_name "$1")
+    [ "$got" = "$2" ] || fail "the window is titled '$got', not '$2'"
+}
+
 shoot() { import -window root "$work/shot.png"; }
 
 # "r,g,b" of a screen pixel in the last shot.

@@ -5,6 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 start_x
 start_kubaro
+expect_title "$win" 'Игра "Kubaro"'
 key F2
 
 # A solution of the cross, ending with one cube in the centre.
@@ -14,15 +15,17 @@ solution="3,1,3,3 1,2,3,2 2,4,2,2 0,4,2,4 3,4,1,4 2,1,2,3 5,4,3,4 4,6,4,4 3,4,5,
 clicks=()
 for jump in $solution; do
     IFS=, read -r c1 r1 c2 r2 <<<"$jump"
-    clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click 1 mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click 1)
+    clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click --delay 0 1 mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click --delay 0 1)
 done
 xdotool "${clicks[@]}"
 
 name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') || fail "no name entry"
+expect_title "$name_win" 'Регистрация рекордсмена...'
 xdotool windowfocus --sync "$name_win" type --delay 20 "Vasya"
 xdotool key Return
 
 ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no play-again question"
+expect_title "$ask_win" 'Игра "Kubaro"...'
 [ "$(stored 'Rec00')" = '"Vasya,нач.,300,1;"' ] || fail "Rec00 is $(stored 'Rec00')"
 [ "$(stored 'Rec019')" = '"Нет,нач.,0,0;"' ] || fail "Rec019 is $(stored 'Rec019')"
 ls "$program_dir"/rec*.tmp >/dev/null 2>&1 && fail "work files left behind"
@@ -37,6 +40,7 @@ expect_cell 3 0 "0,0,0"
 
 # The records window, from the "?" menu, shows the new row above the default ones.
 res_win=$(choose_from_menu "Left Return" 'Top 20') || fail "no records window"
+expect_title "$res_win" '"Kubaro" Top 20'
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$res_win")"
 # The name column of places 1 and 2 (48 and 64 pixels down, 48 px in).

@@ -1,7 +1,8 @@
 # Builds Tavlo.chm from the UTF-8 sources of this folder, and copies the same
 # pages as plain HTML for browsers. Help viewers for .chm files expect the
-# project, contents and index in Windows-1251, so every text file is
-# converted first.
+# pages, the project and the contents in Windows-1251, so those are
+# converted first. The index stays UTF-8: chmcmd reads it as UTF-8 when it
+# writes the keywords into the file's own (UTF-16) index.
 #   cmake -DSOURCE=... -DWORK=... -DOUTPUT=... -DCHMCMD=... -P BuildHelp.cmake
 foreach(var SOURCE WORK OUTPUT CHMCMD)
     if(NOT DEFINED ${var})
@@ -13,7 +14,7 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}" "${OUTPUT}/help")
 
 file(GLOB pages RELATIVE "${SOURCE}" "${SOURCE}/*.html")
-foreach(name IN LISTS pages ITEMS Tavlo.hhp Tavlo.hhc Tavlo.hhk)
+foreach(name IN LISTS pages ITEMS Tavlo.hhp Tavlo.hhc)
     file(READ "${SOURCE}/${name}" text)
     string(REPLACE "<meta charset=\"utf-8\">"
            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">" text "${text}")
@@ -25,7 +26,7 @@ foreach(name IN LISTS pages ITEMS Tavlo.hhp Tavlo.hhc Tavlo.hhk)
     endif()
     file(REMOVE "${WORK}/${name}.utf8")
 endforeach()
-file(COPY "${SOURCE}/style.css" DESTINATION "${WORK}")
+file(COPY "${SOURCE}/style.css" "${SOURCE}/Tavlo.hhk" DESTINATION "${WORK}")
 
 execute_process(COMMAND "${CHMCMD}" Tavlo.hhp WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE failed
                 OUTPUT_VARIABLE log ERROR_VARIABLE log)

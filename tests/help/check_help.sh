@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The built Tavlo.chm holds every help page, with its Russian titles intact,
-# and the same pages lie beside it as HTML.
+# The built Tavlo.chm holds every help page, with its Russian titles, contents
+# and index intact, and the same pages lie beside it as HTML.
 set -euo pipefail
 chm=$1
 sources=$2
@@ -19,4 +19,7 @@ title=$(iconv -f CP1251 -t UTF-8 "$work/out/index.html" | grep -o '<title>[^<]*<
 [ "$title" = "<title>Правила игры</title>" ] || { echo "index.html title garbled: $title"; exit 1; }
 iconv -f CP1251 -t UTF-8 "$work/out/Tavlo.hhc" | grep -q 'value="Сохранение игры"' \
     || { echo "contents titles garbled"; exit 1; }
+# The index a viewer shows: the keywords in the file's own UTF-16 index.
+iconv -c -f UTF-16LE -t UTF-8 <"$work/out/\$WWKeywordLinks/BTree" | grep -aq "Время" \
+    || { echo "index keywords garbled"; exit 1; }
 echo "help: $(grep -c '\.html$' <<<"$listing") pages"

@@ -80,6 +80,20 @@ click_cell() {
     sleep 0.2
 }
 
+# A beginner's game played to one cube in the centre, by real clicks.
+play_solution() {
+    local solution="3,1,3,3 1,2,3,2 2,4,2,2 0,4,2,4 3,4,1,4 2,1,2,3 5,4,3,4 4,6,4,4 3,4,5,4 6,4,4,4 4,3,4,5
+0,2,0,4 0,4,2,4 2,4,2,2 4,1,4,3 4,3,2,3 6,2,4,2 2,3,2,1 2,6,2,4 3,6,3,4 2,4,4,4 4,5,4,3
+4,3,4,1 4,0,4,2 6,3,4,3 4,3,4,1 2,0,4,0 4,0,4,2 4,2,2,2 2,1,2,3 1,3,3,3"
+    local clicks=() jump c1 r1 c2 r2
+    for jump in $solution; do
+        IFS=, read -r c1 r1 c2 r2 <<<"$jump"
+        clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click --delay 0 1
+                 mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click --delay 0 1)
+    done
+    xdotool "${clicks[@]}"
+}
+
 # With no window manager, the window is given the focus by hand.
 key() {
     xdotool mousemove $((win_x + win_w - 20)) $((win_y + win_h / 2))

@@ -8,16 +8,7 @@ start_kubaro
 expect_title "$win" 'Игра "Kubaro"'
 key F2
 
-# A solution of the cross, ending with one cube in the centre.
-solution="3,1,3,3 1,2,3,2 2,4,2,2 0,4,2,4 3,4,1,4 2,1,2,3 5,4,3,4 4,6,4,4 3,4,5,4 6,4,4,4 4,3,4,5
-0,2,0,4 0,4,2,4 2,4,2,2 4,1,4,3 4,3,2,3 6,2,4,2 2,3,2,1 2,6,2,4 3,6,3,4 2,4,4,4 4,5,4,3
-4,3,4,1 4,0,4,2 6,3,4,3 4,3,4,1 2,0,4,0 4,0,4,2 4,2,2,2 2,1,2,3 1,3,3,3"
-clicks=()
-for jump in $solution; do
-    IFS=, read -r c1 r1 c2 r2 <<<"$jump"
-    clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click --delay 0 1 mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click --delay 0 1)
-done
-xdotool "${clicks[@]}"
+play_solution
 
 name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') || fail "no name entry"
 expect_title "$name_win" 'Регистрация рекордсмена...'

@@ -53,9 +53,9 @@ protected:
     {
         game.ApplySettings(std::to_string(level), "1");
         RestoredGame restored;
-        const LevelSpec& spec = Levels()[static_cast<std::size_t>(level)];
-        restored.lastRow = spec.lastIndex();
-        restored.layout = MakeLayout(spec);
+        const LevelSpec& chosen = Levels()[static_cast<std::size_t>(level)];
+        restored.lastRow = chosen.lastIndex();
+        restored.layout = MakeLayout(chosen);
         restored.levelText = std::to_string(level);
         restored.clockHour = static_cast<std::uint8_t>(hour);
         restored.clockMin = static_cast<std::uint8_t>(min);

@@ -152,9 +152,12 @@ void Game::StartGame()
 
 void Game::Restore(const RestoredGame& game)
 {
+    // The grid's own level, where the Level setting read back gave another
+    // or none (the settings load before a restore has applied it already).
+    const std::optional<LevelSpec> level = LevelFromSetting(game.levelText);
+    if (level && level->level != m_appliedLevel)
+        ApplyLevel(game.levelText);
     m_state.restoring = true;
-    // The grid's own level, whatever the Level setting read back.
-    ApplyLevel(game.levelText);
     m_state.lastRow = game.lastRow;
     m_state.lastCol = game.lastRow;
     m_state.layout = game.layout;

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -72,7 +73,7 @@ private:
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
-    : m_filePath(QFileInfo(filePath).absoluteFilePath())
+    : m_filePath(QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()))
 {
 }
 

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QWidget>
+
+#include "UiStyle.h"
 
 namespace kubaro::ui {
 
@@ -62,16 +62,6 @@ void AskForChmViewer(int type, std::function<void(bool)> answer)
                     });
 }
 
-void TellNothingShowsHelp(QWidget* owner, const QString& target)
-{
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), HelpFailureText(target), QMessageBox::Ok,
-                    owner);
-    box.setObjectName(QStringLiteral("msgHelp"));
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    box.exec();
-}
-
 } // namespace
 
 QString HelpTarget(const QString& appDir, bool chmViewer)
@@ -97,7 +87,7 @@ void OpenHelp(QWidget* owner, const QString& appDir)
         RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {target},
                         [guard, target](bool ok, const QByteArray&) {
                             if (!ok && guard)
-                                TellNothingShowsHelp(guard, target);
+                                ShowWarning(guard, QStringLiteral("msgHelp"), HelpFailureText(target));
                         });
     });
 }

@@ -1,9 +1,8 @@
 #include "StoreMessage.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include <cerrno>
+
+#include "UiStyle.h"
 
 namespace kubaro::ui {
 
@@ -42,12 +41,7 @@ QString StoreFailureText(StoreWrite what, const QString& file, int error)
 
 void ShowStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), StoreFailureText(what, file, error),
-                    QMessageBox::Ok, owner);
-    box.setObjectName(QStringLiteral("msgStore"));
-    box.setTextFormat(Qt::PlainText); // a path is never markup
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    box.exec();
+    ShowWarning(owner, QStringLiteral("msgStore"), StoreFailureText(what, file, error));
 }
 
 } // namespace kubaro::ui

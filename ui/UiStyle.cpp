@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QTranslator>
@@ -53,6 +55,15 @@ QFont CreditFont()
 }
 
 } // namespace kubaro::ui
+
+void kubaro::ui::ShowWarning(QWidget* owner, const QString& name, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), text, QMessageBox::Ok, owner);
+    box.setObjectName(name);
+    box.setTextFormat(Qt::PlainText); // a path is never markup
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
+}
 
 void kubaro::ui::LoadQtTranslation()
 {

@@ -36,6 +36,10 @@ void CentreOnScreen(QWidget& window);
 // Where a window frame goes to be centred in an area and stay inside it.
 QPoint CentredIn(const QRect& frame, const QRect& area);
 
+// A warning in a modal box over owner, under the program's title, with one
+// "ОК" button; returns when it closes. The text is plain, never markup.
+void ShowWarning(QWidget* owner, const QString& name, const QString& text);
+
 // Qt's own texts (a text box's context menu, say) in Russian, as every other
 // text of the program, whatever the locale.
 void LoadQtTranslation();

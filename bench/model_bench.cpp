@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // Speed of the rules on the largest board. Run with
 //   build/bench/model_bench
 #include <random>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // The press-to-redraw path on the largest board, offscreen: a pick and a
 // jump delivered as mouse presses to the board surface, through the rules,
 // to the three cells drawn into the retained image. Run with

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // The records table from arbitrary stored values: the input is cut at
 // newlines into up to twenty values, which are read, merged with a result
 // and written back as the update would.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // An arbitrary saved-game text restored into a game that is then started,
 // drawn, counted, clicked and timed.
 #include <cstdint>

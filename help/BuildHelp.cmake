@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Builds Tavlo.chm from the UTF-8 sources of this folder, and copies the same
 # pages as plain HTML for browsers. Help viewers for .chm files expect the
 # pages, the project and the contents in Windows-1251, so those are

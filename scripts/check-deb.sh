@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Makes the Debian package, installs it into a fresh Debian 12 root made
 # with debootstrap, and starts the installed game there under Xvfb. Needs
 # root and a reachable Debian mirror; takes a few minutes, so it is not part

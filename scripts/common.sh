@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Shared by play.sh and test.sh: the packages the program needs to build and
 # run, and the configure-and-build step.
 

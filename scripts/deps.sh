@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Installs those of the Debian packages named on the command line that are
 # missing; does nothing when all are there.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Runs each fuzz target for the given number of seconds (default 60), from the
 # seed corpus in fuzz/corpus and the regression cases in fuzz/regressions.
 # New inputs go to build-fuzz/corpus, crashes to build-fuzz/artifacts.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Starts the built program N times under Xvfb, each time with an empty
 # configuration, and reports the time to its visible window, its resident
 # memory, and the CPU it uses while idle with no game and with a game

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Installs what is missing, builds the game and starts it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

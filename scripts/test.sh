@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Installs what is missing, then builds and runs everything the project
 # checks: the whole suite with warnings as errors, the same suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each

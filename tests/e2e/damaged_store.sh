@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # A store file of random bytes, a store that cannot be read at all, and a
 # configuration folder that cannot be written: each starts a playable game.
 # Where the settings cannot be kept, the player is told once.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # SIGTERM, SIGHUP and SIGINT end the program as "Да" to the exit question
 # does: nothing asked, nothing written, no work file left, even in the middle
 # of a records update.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # The real program on an empty store: F2 starts a beginner game in violet,
 # two clicks make a jump, and a second copy ends at once without a trace.
 source "$(dirname "$0")/lib.sh"

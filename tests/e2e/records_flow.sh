@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # A beginner's game played to one cube with real clicks; the name typed into
 # the name entry; the new row in the store and in the records window; "Нет"
 # to another game leaves the window idle.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # The built Tavlo.chm holds every help page, with its Russian titles, contents
 # and index intact, and the same pages lie beside it as HTML.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
 # Installs the build into a fresh prefix and checks the installed tree: the
 # program folder, the launcher, the desktop file, the icons and the metainfo,
 # each file checked by its validator. Then the installed program is played

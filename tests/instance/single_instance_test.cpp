@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // The running-copy check: one copy at a time, and nothing but a live copy
 // can keep the program from starting.
 #include <QCoreApplication>

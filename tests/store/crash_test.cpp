@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // A program killed at any moment while it writes the store leaves a file
 // that loads, in which each value is either its old or its new text.
 #include <algorithm>

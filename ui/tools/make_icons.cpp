@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
 // Writes the program's icon for the desktop's icon theme: PNG files of the
 // usual sizes and one scalable SVG, into the hicolor layout under a folder.
 //   make_icons OUTPUT_FOLDER ICON_NAME

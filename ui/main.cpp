@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "Artwork.h"
+#include "CommandLine.h"
 #include "EndSignals.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -14,6 +15,10 @@
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer before anything else: no window, no store.
+    if (const int code = kubaro::ui::HandleCommandLine(argc, argv); code >= 0)
+        return code;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.Kubaro"));

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
+# The command line of the real program: --help and --version answer in
+# Russian with no display and touch no file; a wrong option or an argument
+# ends with status 2 and a message on standard error; Qt's own window options
+# reach Qt and the game starts.
+#   command_line.sh PROGRAM
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 0700 "$work/home" "$work/runtime"
+
+fail() { echo "FAIL: $*"; exit 1; }
+run() {
+    set +e
+    env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 "$program" "$@" \
+        >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+}
+
+# arguments; exit status; a line on standard output; a line on standard error
+while IFS=';' read -r args want_status want_out want_err; do
+    # shellcheck disable=SC2086 # the arguments are words
+    run $args
+    [ "$status" = "$want_status" ] || fail "'$args' ended with $status, not $want_status"
+    if [ -n "$want_out" ]; then grep -qxF -- "$want_out" "$work/out" || fail "'$args' printed: $(cat "$work/out")"
+    else [ ! -s "$work/out" ] || fail "'$args' printed on standard output: $(cat "$work/out")"; fi
+    if [ -n "$want_err" ]; then grep -qxF -- "$want_err" "$work/err" || fail "'$args' told: $(cat "$work/err")"
+    else [ ! -s "$work/err" ] || fail "'$args' printed on standard error: $(cat "$work/err")"; fi
+done <<'TABLE'
+--help;0;Использование: kubaro [-h | -v];
+-h;0;  -v, --version  показать версию программы и выйти;
+--version;0;Kubaro 1.0.0;
+-v;0;Лицензия GPL-3.0-or-later: GNU GPL версии 3 или более поздней;
+-display :99 --help;0;Использование: kubaro [-h | -v];
+--fullscreen;2;;kubaro: неизвестный параметр «--fullscreen»
+-x;2;;kubaro: неизвестный параметр «-x»
+-display;2;;kubaro: параметр задан неверно: нет значения или лишнее значение
+--version=2;2;;Справка: kubaro --help
+game.ini;2;;kubaro: лишний аргумент «game.ini»: программа не принимает аргументов
+TABLE
+
+# None of them made a file: no settings, no lock, no pipe.
+made=$(find "$work/home" "$work/runtime" -mindepth 1)
+[ -z "$made" ] || fail "files were made: $made"
+
+# Qt's own options go to Qt: the game starts on the platform named and ends
+# on SIGTERM as a confirmed exit.
+env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$program" -platform offscreen -style Fusion \
+    >"$work/out" 2>&1 &
+game=$!
+for _ in $(seq 50); do [ -e "$work/home/.config/kubaro/kubaro.ini" ] && break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null || fail "the game with Qt's options did not start: $(cat "$work/out")"
+kill -TERM "$game"
+wait "$game" || fail "the game ended with $?"
+echo "command line: ok"

@@ -4,12 +4,13 @@
 
 # Installs what is missing, then builds and runs everything the project
 # checks: the whole suite with warnings as errors, the same suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each
-# fuzz target.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
+# target, and the Debian package checked by lintian and hardening-check.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
+bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" \
+    "${package_packages[@]}"
 
 jobs=$(nproc)
 
@@ -28,3 +29,7 @@ configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WER
 echo "== fuzz targets, a few seconds each"
 CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON
 bash "$root_dir/scripts/fuzz.sh" 5
+
+echo "== Debian package"
+bash "$root_dir/scripts/package.sh" >/dev/null
+echo "lintian and hardening-check: ok"

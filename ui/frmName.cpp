@@ -45,6 +45,7 @@ frmName::frmName(QWidget* owner)
     for (const int left : {480, 4320}) {
         auto* imgName = new PictureWidget(PaintCupPicture, fraName);
         imgName->setGeometry(TwipsRect(left, 120, 1485, 1260));
+        imgName->setAccessibleName(QStringLiteral("Кубок"));
     }
 
     auto* lblName = new QLabel(QStringLiteral("Поздравляем, Вы попали в таблицу рекордсменов!"), fraName);
@@ -61,6 +62,7 @@ frmName::frmName(QWidget* owner)
 
     txtName = new QLineEdit(fraNameS);
     txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setAccessibleName(fraNameS->title().trimmed());
     txtName->setGeometry(TwipsRect(480, 240, 2295, 285));
     txtName->setMaxLength(kNameLength);
     txtName->setValidator(new NameValidator(txtName));

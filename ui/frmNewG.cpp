@@ -37,6 +37,7 @@ frmNewG::frmNewG(QWidget* owner)
 
     auto* imgAsk = new PictureWidget(PaintQuestionPicture, fraAsk);
     imgAsk->setGeometry(TwipsRect(120, 120, 750, 750));
+    imgAsk->setAccessibleName(QStringLiteral("Вопрос"));
 
     lblAsk = new QLabel(QuestionText(modPano::dlgMode), fraAsk);
     lblAsk->setObjectName(QStringLiteral("lblAsk"));

@@ -40,6 +40,22 @@ const QColor kJumpsColor(192, 0, 0);
 const QColor kTitleColor(0, 0, 128); // the classic colour of an active title bar
 const QColor kCreditColor(130, 130, 130);
 
+// The panel's captions, in the order of Caption; a screen reader hears each
+// figure with its caption.
+const char* const kFigureCaptions[] = {"Кубиков осталось:", "Счёт:", "Ход:", "Вариантов:", "Время:"};
+
+QString FigureCaption(Caption caption)
+{
+    return QString::fromUtf8(kFigureCaptions[static_cast<int>(caption)]);
+}
+
+// The level menu's items, in the order of the levels.
+const std::pair<const char*, const char*> kLevelItems[] = {
+    {"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}};
+// The colour menu's items, in the order of the colour schemes.
+const std::pair<const char*, const char*> kColorItems[] = {
+    {"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}};
+
 } // namespace
 
 frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
@@ -86,6 +102,7 @@ void frmPano::createBoard(QWidget* client)
 {
     picPano = new BoardSurface(client);
     picPano->setObjectName(QStringLiteral("picPano"));
+    picPano->setAccessibleName(QStringLiteral("Доска"));
     connect(picPano, &BoardSurface::pressed, this, [this](float x, float y) { m_game.picPano_MouseDown(x, y); });
 }
 
@@ -106,10 +123,9 @@ void frmPano::createPanel(QWidget* client)
     fraPanoGL->setFrameStyle(QFrame::Box | QFrame::Sunken);
     fraPanoGL->setGeometry(TwipsRect(5820, -40, 1980, 5828));
 
-    const auto figure = [this, fraPanoGL](const char* name, const char* caption, int top, const QColor& color,
-                                          const QString& initial) {
-        addPanelLabel(fraPanoGL, QString::fromUtf8(caption), top, false);
-        QLabel* value = addPanelLabel(fraPanoGL, initial, top + 240, true);
+    const auto figure = [this, fraPanoGL](const char* name, Caption caption, int top, const QColor& color) {
+        addPanelLabel(fraPanoGL, FigureCaption(caption), top, false);
+        QLabel* value = addPanelLabel(fraPanoGL, QString(), top + 240, true);
         value->setObjectName(QString::fromLatin1(name));
         QPalette colors = value->palette();
         colors.setColor(QPalette::WindowText, color);
@@ -117,11 +133,16 @@ void frmPano::createPanel(QWidget* client)
         return value;
     };
     const QColor highlight = palette().color(QPalette::Highlight);
-    lblSqr = figure("lblSqr", "Кубиков осталось:", 120, highlight, QStringLiteral("0"));
-    lblSum = figure("lblSum", "Счёт:", 600, kScoreColor, QStringLiteral("0"));
-    lblHod = figure("lblHod", "Ход:", 1080, kTitleColor, QStringLiteral("0"));
-    lblVar = figure("lblVar", "Вариантов:", 1560, kJumpsColor, QStringLiteral("0"));
-    lblTime = figure("lblTime", "Время:", 2040, kTitleColor, QStringLiteral("00:00"));
+    lblSqr = figure("lblSqr", Caption::Sqr, 120, highlight);
+    lblSum = figure("lblSum", Caption::Sum, 600, kScoreColor);
+    lblHod = figure("lblHod", Caption::Hod, 1080, kTitleColor);
+    lblVar = figure("lblVar", Caption::Var, 1560, kJumpsColor);
+    lblTime = figure("lblTime", Caption::Time, 2040, kTitleColor);
+    setCaption(Caption::Sqr, "0");
+    setCaption(Caption::Sum, "0");
+    setCaption(Caption::Hod, "0");
+    setCaption(Caption::Var, "0");
+    setCaption(Caption::Time, "00:00");
 
     // linBr_02 and linBr_01: an etched separator.
     auto* separator = new QFrame(fraPanoGL);
@@ -180,7 +201,7 @@ void frmPano::createMenus()
     QMenu* mnuCol = mnuSets->addMenu(QStringLiteral("&Цвет кубиков"));
 
     // Exactly one item of each submenu carries the check mark.
-    const auto group = [this, &item](QMenu* menu, auto& items, std::initializer_list<std::pair<const char*, const char*>> names,
+    const auto group = [this, &item](QMenu* menu, auto& items, const auto& names,
                               bool level, int checked) {
         auto* exclusive = new QActionGroup(this);
         int value = 0;
@@ -195,11 +216,8 @@ void frmPano::createMenus()
             ++value;
         }
     };
-    group(mnuUrov, m_levelItems,
-          {{"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}}, true, 0);
-    group(mnuCol, m_colorItems,
-          {{"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}},
-          false, kDefaultColorScheme);
+    group(mnuUrov, m_levelItems, kLevelItems, true, 0);
+    group(mnuCol, m_colorItems, kColorItems, false, kDefaultColorScheme);
     mnuUrovN = m_levelItems[0];
     mnuUrovL = m_levelItems[1];
     mnuUrovP = m_levelItems[2];
@@ -450,7 +468,25 @@ void frmPano::setCaption(Caption caption, const std::string& text)
     case Caption::Var: label = lblVar; break;
     case Caption::Time: label = lblTime; break;
     }
-    label->setText(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    label->setText(shown);
+    label->setAccessibleName(FigureCaption(caption) + QLatin1Char(' ') + shown);
+    if (caption == Caption::Sqr) {
+        m_cubesShown = shown;
+        describeBoard();
+    }
+}
+
+void frmPano::describeBoard()
+{
+    QString text = QStringLiteral("Уровень «%1», %2×%2. ")
+                       .arg(QString::fromUtf8(kLevelItems[m_boardLevel].second))
+                       .arg(m_boardSide);
+    if (m_cubesShown == QLatin1String("0"))
+        text += QStringLiteral("Кубиков на доске нет.");
+    else
+        text += QStringLiteral("Кубиков осталось: %1.").arg(m_cubesShown);
+    picPano->setAccessibleDescription(text);
 }
 
 void frmPano::setTimer(Timer timer, int periodMs)
@@ -470,6 +506,9 @@ void frmPano::drawCell(int col, int row, Look look)
 void frmPano::placeBoard(const LevelSpec& level)
 {
     picPano->place(level);
+    m_boardLevel = level.level;
+    m_boardSide = level.side;
+    describeBoard();
 }
 
 void frmPano::clearBoard()

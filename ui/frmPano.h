@@ -121,11 +121,16 @@ private:
     void checkLevel(int level) override;
     void checkColor(ColorScheme scheme) override;
     void setSaveEnabled(bool enabled) override;
+    // The board's accessible description: the level and the cubes shown.
+    void describeBoard();
 
     SettingsStore& m_store;
     Game m_game;
     std::array<QAction*, kLevelCount> m_levelItems{};
     std::array<QAction*, kColorSchemeCount> m_colorItems{};
+    int m_boardLevel = 0;
+    int m_boardSide = 7;
+    QString m_cubesShown;
     bool m_watchingScreen = false;
     bool m_ending = false;
     std::array<bool, 3> m_reported{};

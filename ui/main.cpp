@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.Kubaro"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.kubaro"));
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
     kubaro::ui::LoadQtTranslation();
 

@@ -19,7 +19,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
 for file in lib/kubaro/kubaro lib/kubaro/Tavlo.chm lib/kubaro/help/index.html \
             share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-            share/icons/hicolor/scalable/apps/$app_id.svg; do
+            share/icons/hicolor/scalable/apps/$app_id.svg share/man/man6/kubaro.6 share/man/ru/man6/kubaro.6; do
     [ -f "$prefix/$file" ] || fail "missing $file"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -29,8 +29,15 @@ done
 [ "$(readlink -f "$prefix/bin/kubaro")" = "$(readlink -f "$prefix/lib/kubaro/kubaro")" ] || fail "launcher"
 
 desktop-file-validate "$prefix/share/applications/$app_id.desktop"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null \
-    || appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app_id.metainfo.xml"
+# Not even a pedantic hint from appstreamcli.
+report=$(appstreamcli validate --no-net --pedantic --no-color "$prefix/share/metainfo/$app_id.metainfo.xml" 2>&1) \
+    || fail "metainfo: $report"
+[ "$(echo "$report" | grep -cv '^$')" = 1 ] || fail "metainfo: $report"
+# The manual pages format without a warning, in both languages.
+for page in man6/kubaro.6 ru/man6/kubaro.6; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+done
 grep -q "^Icon=$app_id$" "$prefix/share/applications/$app_id.desktop" || fail "desktop file names another icon"
 
 # Played from the installed, read-only program folder: records included.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "UiTestSupport.h"
 #include "Settings.h"
 #include "StoreLayout.h"
+#include "frmName.h"
 #include "frmNewG.h"
 #include "frmPano.h"
 
@@ -26,6 +28,13 @@ using namespace kubaro::ui;
 using kubaro::test::DialogAnswerer;
 
 namespace {
+
+// What a screen reader is told of a widget.
+QString Spoken(QWidget* widget, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(text) : QStringLiteral("<no interface>");
+}
 
 QColor ToColor(Rgb rgb)
 {
@@ -126,6 +135,43 @@ private Q_SLOTS:
         QVERIFY(w.tmrClock.isActive());
         QCOMPARE(w.tmrClock.interval(), 100);
         QVERIFY(w.cmdGameS->isEnabled());
+    }
+
+    void screenReaderHearsTheFiguresWithTheirCaptionsAndTheBoard()
+    {
+        SaveSetting(*m_store, Setting::Level, "2");
+        frmPano& w = openWindow();
+        QCOMPARE(Spoken(w.picPano), QStringLiteral("Доска"));
+        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+                 QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
+        QCOMPARE(Spoken(w.lblSqr), QStringLiteral("Кубиков осталось: 0"));
+
+        w.mnuNewG->trigger();
+        QCOMPARE(Spoken(w.lblSqr), QStringLiteral("Кубиков осталось: 376"));
+        QCOMPARE(Spoken(w.lblSum), QStringLiteral("Счёт: 100"));
+        QCOMPARE(Spoken(w.lblHod), QStringLiteral("Ход: 0"));
+        QCOMPARE(Spoken(w.lblVar), QStringLiteral("Вариантов: 4"));
+        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+                 QStringLiteral("Уровень «Профессионал», 21×21. Кубиков осталось: 376."));
+        m_second = 30;
+        QTRY_COMPARE(Spoken(w.lblTime), QStringLiteral("Время: 0:00:01"));
+
+        w.StopGame();
+        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+                 QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
+        QCOMPARE(Spoken(w.cmdGameN), QStringLiteral("Новая игра"));
+    }
+
+    void dialogsNameTheirBoxesAndButtons()
+    {
+        frmName name(nullptr);
+        QCOMPARE(Spoken(name.txtName), QStringLiteral("Введите Ваше имя:"));
+        QCOMPARE(Spoken(name.cmdOK), QStringLiteral("OK"));
+        modPano::dlgMode = DialogMode::NoSave;
+        frmNewG ask(nullptr);
+        QCOMPARE(Spoken(ask.cmdYes), QStringLiteral("Да"));
+        QCOMPARE(Spoken(ask.cmdNo), QStringLiteral("Нет"));
+        QCOMPARE(Spoken(ask.lblAsk), QuestionText(DialogMode::NoSave));
     }
 
     void levelChosenWhileIdleStartsAtOnce()

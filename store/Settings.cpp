@@ -21,13 +21,19 @@ std::string_view DefaultText(Setting setting)
     return setting == Setting::Level ? "0" : "1";
 }
 
-std::string LoadSetting(SettingsStore& store, Setting setting, bool* stored)
+StoredSettings LoadSettings(SettingsStore& store)
 {
-    std::string text = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(setting));
-    const bool written = !text.empty() || SaveSetting(store, setting, DefaultText(setting));
-    if (stored)
-        *stored = written;
-    return text;
+    StoredSettings found;
+    found.level = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Level));
+    found.color = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color));
+    SettingsStore::Values defaults;
+    for (const auto& [setting, text] : {std::pair{Setting::Level, &found.level}, std::pair{Setting::Color, &found.color}}) {
+        if (text->empty())
+            defaults.emplace_back(valueName(setting), DefaultText(setting));
+    }
+    if (!defaults.empty())
+        found.stored = store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, defaults);
+    return found;
 }
 
 bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text)

@@ -18,10 +18,17 @@ enum class Setting {
 
 std::string_view DefaultText(Setting setting);
 
-// The stored text of a setting, exactly as read. A setting found empty is
-// written with its default, which the next load then reads; "" is returned
-// for it this time. stored (when given) is false when that write failed.
-std::string LoadSetting(SettingsStore& store, Setting setting, bool* stored = nullptr);
+// Both settings' stored texts, exactly as read.
+struct StoredSettings {
+    std::string level;
+    std::string color;
+    bool stored = true; // false when the defaults could not be written
+};
+
+// Reads both settings. Those found empty are written with their defaults,
+// in one change, which the next load then reads; "" is returned for them
+// this time.
+StoredSettings LoadSettings(SettingsStore& store);
 
 // False when the store could not keep the text.
 bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text);

@@ -242,13 +242,10 @@ void frmPano::createTimers()
 void frmPano::LoadSettings()
 {
     modPano::appDir = modPano::AppDirFrom(QCoreApplication::applicationDirPath());
-    bool levelStored = true;
-    bool colorStored = true;
-    const std::string level = LoadSetting(m_store, Setting::Level, &levelStored);
-    const std::string color = LoadSetting(m_store, Setting::Color, &colorStored);
-    if (!levelStored || !colorStored)
+    const StoredSettings settings = kubaro::LoadSettings(m_store);
+    if (!settings.stored)
         reportStoreFailure(StoreWrite::Settings);
-    m_game.ApplySettings(level, color);
+    m_game.ApplySettings(settings.level, settings.color);
 }
 
 void frmPano::StopGame()

@@ -392,24 +392,34 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     EXPECT_FALSE(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
     EXPECT_EQ(blocked.lastError(), ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
-    EXPECT_EQ(LoadSetting(blocked, Setting::Level), "");
-    EXPECT_EQ(LoadSetting(blocked, Setting::Level), "");
+    for (int load = 0; load < 2; ++load) {
+        const StoredSettings found = LoadSettings(blocked);
+        EXPECT_EQ(found.level, "");
+        EXPECT_FALSE(found.stored);
+    }
 }
 
 TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
 {
-    EXPECT_EQ(LoadSetting(store, Setting::Level), "");
-    EXPECT_EQ(LoadSetting(store, Setting::Color), "");
+    StoredSettings found = LoadSettings(store);
+    EXPECT_EQ(found.level, "");
+    EXPECT_EQ(found.color, "");
+    EXPECT_TRUE(found.stored);
+    EXPECT_EQ(store.commits(), 1); // both defaults in one write
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
     EXPECT_EQ(get(layout::kSetsKey, "Color"), "1");
-    EXPECT_EQ(LoadSetting(store, Setting::Level), "0");
-    EXPECT_EQ(LoadSetting(store, Setting::Color), "1");
+    found = LoadSettings(store);
+    EXPECT_EQ(found.level, "0");
+    EXPECT_EQ(found.color, "1");
+    EXPECT_EQ(store.commits(), 1); // nothing missing, nothing written
 
     SaveSetting(store, Setting::Color, "2");
-    EXPECT_EQ(LoadSetting(store, Setting::Color), "2");
     SaveSetting(store, Setting::Level, "");
-    EXPECT_EQ(LoadSetting(store, Setting::Level), ""); // found empty: default written again
+    found = LoadSettings(store);
+    EXPECT_EQ(found.level, ""); // found empty: default written again
+    EXPECT_EQ(found.color, "2");
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
+    EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");
 }
 
 TEST(StorePlace, FollowsTheXdgRules)

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include <QIconEngine>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -22,32 +21,6 @@ bool IsIconCell(int col, int row)
     const bool edgeRow = row == 0 || row == kIconCells - 1;
     return !(edgeCol && edgeRow);
 }
-
-class CrossIconEngine : public QIconEngine {
-public:
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
-    {
-        PaintAppIcon(*painter, rect);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        QPixmap result = pixmap(size * scale, mode, state);
-        result.setDevicePixelRatio(scale);
-        return result;
-    }
-
-    QIconEngine* clone() const override { return new CrossIconEngine; }
-};
 
 } // namespace
 
@@ -89,11 +62,6 @@ void PaintAppIcon(QPainter& painter, const QRectF& box)
         }
     }
     painter.restore();
-}
-
-QIcon AppIcon()
-{
-    return QIcon(new CrossIconEngine);
 }
 
 QByteArray AppIconSvg()

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include <QIcon>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,7 +14,6 @@ namespace kubaro::ui {
 
 // A light-blue cross of square cells with a small hole in the middle.
 void PaintAppIcon(QPainter& painter, const QRectF& box);
-QIcon AppIcon();
 // The same icon as scalable SVG markup, for the desktop's icon theme.
 QByteArray AppIconSvg();
 

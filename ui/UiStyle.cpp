@@ -16,7 +16,6 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "Artwork.h"
 
 namespace kubaro::ui {
 
@@ -102,7 +101,6 @@ void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString
 {
     window.setObjectName(name);
     window.setWindowTitle(title);
-    window.setWindowIcon(AppIcon());
     window.setFont(WindowFont());
     window.setFixedSize(TwipsRect(0, 0, widthTwips, heightTwips).size());
 }

@@ -15,7 +15,6 @@
 #include <QSessionManager>
 #include <QWindow>
 
-#include "Artwork.h"
 #include "BoardSurface.h"
 #include "HelpLauncher.h"
 #include "Records.h"
@@ -64,7 +63,6 @@ frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
 {
     setObjectName(QStringLiteral("frmPano"));
     setWindowTitle(QStringLiteral("Игра \"Kubaro\""));
-    setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "Artwork.h"
+#include "AppIcon.h"
 #include "CommandLine.h"
 #include "EndSignals.h"
 #include "SettingsStore.h"
@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.kubaro"));
+    // Every window of the program shows the application's icon.
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
     kubaro::ui::LoadQtTranslation();
 

@@ -11,6 +11,10 @@ start_kubaro
 violet=128,128,255
 floor=221,222,206
 
+# The window manager is given the icon at the three sizes made at build time.
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+[ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ] || fail "the window's icons: $icons"
+
 [ "$(stored Level)" = 0 ] || fail "Level not written at start-up"
 [ "$(stored Color)" = 1 ] || fail "Color not written at start-up"
 

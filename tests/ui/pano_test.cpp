@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AppIcon.h"
+#include "Artwork.h"
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
 #include "HelpLauncher.h"
@@ -160,6 +162,20 @@ private Q_SLOTS:
         QCOMPARE(Spoken(w.picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
         QCOMPARE(Spoken(w.cmdGameN), QStringLiteral("Новая игра"));
+    }
+
+    void windowIconIsTheArtworkDrawnAtBuildTime()
+    {
+        const QIcon icon = AppIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+        for (const int size : {16, 32, 48}) {
+            QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            PaintAppIcon(painter, QRectF(0, 0, size, size));
+            painter.end();
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+        }
     }
 
     void dialogsNameTheirBoxesAndButtons()

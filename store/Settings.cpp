@@ -21,19 +21,21 @@ std::string_view DefaultText(Setting setting)
     return setting == Setting::Level ? "0" : "1";
 }
 
-StoredSettings LoadSettings(SettingsStore& store)
+StoredSettings ReadSettings(const SettingsStore& store)
 {
-    StoredSettings found;
-    found.level = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Level));
-    found.color = store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color));
+    return {store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Level)),
+            store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color))};
+}
+
+bool StoreMissingDefaults(SettingsStore& store)
+{
+    const StoredSettings found = ReadSettings(store);
     SettingsStore::Values defaults;
-    for (const auto& [setting, text] : {std::pair{Setting::Level, &found.level}, std::pair{Setting::Color, &found.color}}) {
-        if (text->empty())
-            defaults.emplace_back(valueName(setting), DefaultText(setting));
-    }
-    if (!defaults.empty())
-        found.stored = store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, defaults);
-    return found;
+    if (found.level.empty())
+        defaults.emplace_back(valueName(Setting::Level), DefaultText(Setting::Level));
+    if (found.color.empty())
+        defaults.emplace_back(valueName(Setting::Color), DefaultText(Setting::Color));
+    return defaults.empty() || store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, defaults);
 }
 
 bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text)

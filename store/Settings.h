@@ -18,17 +18,17 @@ enum class Setting {
 
 std::string_view DefaultText(Setting setting);
 
-// Both settings' stored texts, exactly as read.
+// Both settings' stored texts, exactly as read; "" for one not stored.
 struct StoredSettings {
     std::string level;
     std::string color;
-    bool stored = true; // false when the defaults could not be written
 };
+StoredSettings ReadSettings(const SettingsStore& store);
 
-// Reads both settings. Those found empty are written with their defaults,
-// in one change, which the next load then reads; "" is returned for them
-// this time.
-StoredSettings LoadSettings(SettingsStore& store);
+// Writes the default of each setting found empty, all in one change, so
+// that the next read finds it. True when none was missing or the store kept
+// them.
+bool StoreMissingDefaults(SettingsStore& store);
 
 // False when the store could not keep the text.
 bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text);

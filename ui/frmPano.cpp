@@ -240,10 +240,22 @@ void frmPano::createTimers()
 void frmPano::LoadSettings()
 {
     modPano::appDir = modPano::AppDirFrom(QCoreApplication::applicationDirPath());
-    const StoredSettings settings = kubaro::LoadSettings(m_store);
-    if (!settings.stored)
-        reportStoreFailure(StoreWrite::Settings);
+    const StoredSettings settings = ReadSettings(m_store);
+    if (m_defaultsLater) {
+        // At start-up the window comes first: the defaults go to the disk
+        // once it is on the screen.
+        m_defaultsLater = false;
+        QTimer::singleShot(0, this, [this] { storeMissingDefaults(); });
+    } else {
+        storeMissingDefaults();
+    }
     m_game.ApplySettings(settings.level, settings.color);
+}
+
+void frmPano::storeMissingDefaults()
+{
+    if (!StoreMissingDefaults(m_store))
+        reportStoreFailure(StoreWrite::Settings);
 }
 
 void frmPano::StopGame()

@@ -82,6 +82,7 @@ private:
     void createPanel(QWidget* client);
     void createMenus();
     void createTimers();
+    void storeMissingDefaults();
     QLabel* addPanelLabel(QWidget* panel, const QString& text, int top, bool value);
 
     void cmdGameN_Click();
@@ -131,6 +132,7 @@ private:
     int m_boardLevel = 0;
     int m_boardSide = 7;
     QString m_cubesShown;
+    bool m_defaultsLater = true; // the first load writes its defaults after the window shows
     bool m_watchingScreen = false;
     bool m_ending = false;
     std::array<bool, 3> m_reported{};

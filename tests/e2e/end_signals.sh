@@ -20,6 +20,7 @@ expect_end() {
 # Idle, and in a game: the store is not touched.
 for signal in HUP INT; do
     start_kubaro
+    wait_for_store
     [ "$signal" = INT ] && key F2
     before=$(sha256sum "$store")
     kill -s "$signal" "$app_pid"

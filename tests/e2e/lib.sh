@@ -173,4 +173,13 @@ expect_cell() {
     fail "cell $1,$2 is $got, expected $3"
 }
 
+# A first start writes the default settings just after the window appears.
+wait_for_store() {
+    for _ in $(seq 100); do
+        [ -s "$store" ] && return 0
+        sleep 0.05
+    done
+    fail "no settings were written at start-up"
+}
+
 stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }

@@ -15,6 +15,7 @@ floor=221,222,206
 icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
 [ "$icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) " ] || fail "the window's icons: $icons"
 
+wait_for_store
 [ "$(stored Level)" = 0 ] || fail "Level not written at start-up"
 [ "$(stored Color)" = 1 ] || fail "Color not written at start-up"
 

@@ -393,31 +393,27 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     EXPECT_EQ(blocked.lastError(), ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
     for (int load = 0; load < 2; ++load) {
-        const StoredSettings found = LoadSettings(blocked);
-        EXPECT_EQ(found.level, "");
-        EXPECT_FALSE(found.stored);
+        EXPECT_FALSE(StoreMissingDefaults(blocked));
+        EXPECT_EQ(ReadSettings(blocked).level, "");
     }
 }
 
 TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
 {
-    StoredSettings found = LoadSettings(store);
+    StoredSettings found = ReadSettings(store);
     EXPECT_EQ(found.level, "");
     EXPECT_EQ(found.color, "");
-    EXPECT_TRUE(found.stored);
+    EXPECT_TRUE(StoreMissingDefaults(store));
     EXPECT_EQ(store.commits(), 1); // both defaults in one write
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
-    EXPECT_EQ(get(layout::kSetsKey, "Color"), "1");
-    found = LoadSettings(store);
+    found = ReadSettings(store);
     EXPECT_EQ(found.level, "0");
     EXPECT_EQ(found.color, "1");
+    EXPECT_TRUE(StoreMissingDefaults(store));
     EXPECT_EQ(store.commits(), 1); // nothing missing, nothing written
 
     SaveSetting(store, Setting::Color, "2");
     SaveSetting(store, Setting::Level, "");
-    found = LoadSettings(store);
-    EXPECT_EQ(found.level, ""); // found empty: default written again
-    EXPECT_EQ(found.color, "2");
+    EXPECT_TRUE(StoreMissingDefaults(store));
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
     EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");
 }

@@ -90,7 +90,11 @@ private Q_SLOTS:
 
     void firstRunOpensIdleAndWritesTheDefaults()
     {
-        frmPano& w = openWindow();
+        m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
+        QCOMPARE(m_store->commits(), 0); // the window comes first, then the disk
+        kubaro::test::ShowActive(*m_window);
+        QTRY_COMPARE(m_store->commits(), 1);
+        frmPano& w = *m_window;
         QVERIFY(!w.state().inGame);
         QVERIFY(w.mnuUrovN->isChecked());
         QVERIFY(w.mnuColFl->isChecked());

@@ -38,6 +38,9 @@ public:
             m_cells[index(col, row)] = value;
     }
 
+    // The cells row by row, side() of them a row.
+    const T* data() const { return m_cells.data(); }
+
     bool operator==(const SquareGrid&) const = default;
 
 private:

@@ -37,23 +37,27 @@ Look LookOf(CellState state)
 
 int CountJumps(const Board& grid)
 {
-    const int last = grid.side() - 1;
-    const auto is = [&grid](int c, int r, CellState state) { return grid.at(c, r) == state; };
-    // Jumps along rows and columns only; a diagonal jump is allowed but not counted.
+    // Jumps along rows and columns only; a diagonal jump is allowed but not
+    // counted. Each three cells in a line with a cube in the middle hold one
+    // jump when one end is a cube and the other empty: the cube at that end
+    // jumps to the other. Counted over plain bytes, so that the compiler can
+    // do many at a time: a board is counted after every move.
+    static_assert(static_cast<int>(CellState::Cube) == 1 && static_cast<int>(CellState::Empty) == 2);
+    const int side = grid.side();
+    const auto* cells = reinterpret_cast<const std::uint8_t*>(grid.data());
+    const auto jump = [](std::uint8_t end1, std::uint8_t middle, std::uint8_t end2) {
+        return static_cast<int>(middle == 1) & static_cast<int>((end1 | end2) == 3);
+    };
     int n = 0;
-    for (int r = 0; r <= last; ++r) {
-        for (int c = 0; c <= last; ++c) {
-            if (!is(c, r, CellState::Cube))
-                continue;
-            if (c >= 2 && is(c - 2, r, CellState::Empty) && is(c - 1, r, CellState::Cube))
-                ++n;
-            if (r >= 2 && is(c, r - 2, CellState::Empty) && is(c, r - 1, CellState::Cube))
-                ++n;
-            if (c + 2 <= last && is(c + 2, r, CellState::Empty) && is(c + 1, r, CellState::Cube))
-                ++n;
-            if (r + 2 <= last && is(c, r + 2, CellState::Empty) && is(c, r + 1, CellState::Cube))
-                ++n;
-        }
+    for (int r = 0; r < side; ++r) {
+        const std::uint8_t* row = cells + static_cast<std::ptrdiff_t>(r) * side;
+        for (int c = 0; c + 2 < side; ++c)
+            n += jump(row[c], row[c + 1], row[c + 2]);
+    }
+    for (int r = 0; r + 2 < side; ++r) {
+        const std::uint8_t* top = cells + static_cast<std::ptrdiff_t>(r) * side;
+        for (int c = 0; c < side; ++c)
+            n += jump(top[c], top[c + side], top[c + 2 * side]);
     }
     return n;
 }

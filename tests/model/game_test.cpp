@@ -404,3 +404,42 @@ TEST_F(GameFixture, EveryNewGameStartsFromItsLevelsOwnLayout)
     EXPECT_EQ(st().cubesLeft, 376);
     EXPECT_EQ(st().score, 100);
 }
+
+namespace {
+
+// The jumps counted the plain way: every cube, every direction along a row
+// or a column, over a cube into an empty cell.
+int JumpsOneByOne(const Board& board)
+{
+    int n = 0;
+    for (int r = 0; r < board.side(); ++r) {
+        for (int c = 0; c < board.side(); ++c) {
+            if (board.at(c, r) != CellState::Cube)
+                continue;
+            for (const auto& [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                if (board.contains(c + 2 * dc, r + 2 * dr) && board.at(c + dc, r + dr) == CellState::Cube
+                    && board.at(c + 2 * dc, r + 2 * dr) == CellState::Empty)
+                    ++n;
+            }
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(CountJumps, AgreesWithCountingEachCubeOnRandomBoards)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (const int side : {1, 2, 3, 7, 13, 21}) {
+        for (int round = 0; round < 200; ++round) {
+            Board board(side, CellState::Void);
+            for (int r = 0; r < side; ++r) {
+                for (int c = 0; c < side; ++c)
+                    board.set(c, r, static_cast<CellState>(next() % 3));
+            }
+            ASSERT_EQ(CountJumps(board), JumpsOneByOne(board)) << "side " << side << ", round " << round;
+        }
+    }
+}

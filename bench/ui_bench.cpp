@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Kubaro developers
 
-// The press-to-redraw path on the largest board, offscreen: a pick and a
-// jump delivered as mouse presses to the board surface, through the rules,
-// to the three cells drawn into the retained image. Run with
+// The window's paths a player waits on, on the largest board, in a shown
+// window on the offscreen platform: a pick and a jump from the mouse press
+// to the cells in the retained image, the whole board drawn, a new game and
+// the restore of a saved game. Run with
 //   build/bench/ui_bench
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,25 @@
 using namespace kubaro;
 
 namespace {
+
+// A shown main window at level 2 over a store of its own, as a player has it.
+struct ShownWindow {
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("kubaro.ini"))};
+    std::unique_ptr<ui::frmPano> window;
+
+    ShownWindow()
+    {
+        SaveSetting(store, Setting::Level, "2");
+        SaveSetting(store, Setting::Color, "1");
+        window = std::make_unique<ui::frmPano>(store);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window was never shown");
+    }
+    // Idle, so that the next command asks nothing.
+    void stop() { window->StopGame(); }
+};
 
 // A press in the middle of a cell of the 21 x 21 board.
 void pressCell(ui::frmPano& window, int col, int row)
@@ -33,24 +55,75 @@ void pressCell(ui::frmPano& window, int col, int row)
 
 void BM_PickAndJumpLevel2(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
-    SaveSetting(store, Setting::Level, "2");
-    SaveSetting(store, Setting::Color, "1");
-    ui::frmPano window(store);
+    ShownWindow shown;
     for (auto _ : state) {
         state.PauseTiming();
-        window.StopGame(); // idle, so that the new game asks nothing
-        window.mnuNewG->trigger();
+        shown.stop();
+        shown.window->mnuNewG->trigger();
         state.ResumeTiming();
-        pressCell(window, 10, 8);  // pick
-        pressCell(window, 10, 10); // jump into the centre
+        pressCell(*shown.window, 10, 8);  // pick
+        pressCell(*shown.window, 10, 10); // jump into the centre
     }
-    if (window.state().moveCount != 1)
+    if (shown.window->state().moveCount != 1)
         state.SkipWithError("the jump was not made");
 }
 // Each round starts a new game outside the timing, so keep the count of rounds fixed.
 BENCHMARK(BM_PickAndJumpLevel2)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+
+// All 441 cells of the board drawn into the retained image, as a new game,
+// a restore or a colour change draws them.
+void BM_DrawWholeBoardLevel2(benchmark::State& state)
+{
+    ShownWindow shown;
+    ui::BoardSurface& surface = *shown.window->picPano;
+    const LevelSpec& level = Levels()[2];
+    const CellColors colors{{128, 128, 255}, {255, 255, 255}, {0, 0, 128}};
+    for (auto _ : state) {
+        surface.beginCells();
+        for (int row = 0; row < level.side; ++row) {
+            for (int col = 0; col < level.side; ++col)
+                surface.drawCell(col, row, level.cellSize, colors);
+        }
+        surface.endCells();
+    }
+}
+BENCHMARK(BM_DrawWholeBoardLevel2)->Unit(benchmark::kMicrosecond);
+
+// "Новая игра" from an idle window: the settings read, the board laid out
+// and drawn, the figures shown.
+void BM_NewGameLevel2(benchmark::State& state)
+{
+    ShownWindow shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.stop();
+        state.ResumeTiming();
+        shown.window->cmdGameN->click();
+    }
+    if (!shown.window->state().inGame)
+        state.SkipWithError("no game started");
+}
+BENCHMARK(BM_NewGameLevel2)->Unit(benchmark::kMicrosecond);
+
+// "Загрузить игру" from an idle window: a saved 21 x 21 game read, checked,
+// restored and drawn.
+void BM_RestoreLevel2(benchmark::State& state)
+{
+    ShownWindow shown;
+    shown.window->cmdGameN->click();
+    pressCell(*shown.window, 10, 8);
+    pressCell(*shown.window, 10, 10);
+    shown.window->cmdGameS->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.stop();
+        state.ResumeTiming();
+        shown.window->cmdGameL->click();
+    }
+    if (shown.window->state().moveCount != 1)
+        state.SkipWithError("the saved game was not restored");
+}
+BENCHMARK(BM_RestoreLevel2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

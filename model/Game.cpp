@@ -310,9 +310,11 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
     if (m_state.board.at(middleCol, middleRow) != CellState::Cube)
         return;
 
+    m_view.beginCells();
     m_view.drawCell(middleCol, middleRow, Look::Empty);
     m_view.drawCell(sourceCol, sourceRow, Look::Empty);
     m_view.drawCell(targetCol, targetRow, Look::Cube);
+    m_view.endCells();
 
     setBoardCell(targetCol, targetRow, CellState::Cube);
     setBoardCell(sourceCol, sourceRow, CellState::Empty);
@@ -389,10 +391,12 @@ void Game::DrawBoard()
 
 void Game::DrawCells()
 {
+    m_view.beginCells();
     for (int r = 0; r <= m_state.lastRow; ++r) {
         for (int c = 0; c <= m_state.lastCol; ++c)
             m_view.drawCell(c, r, LookOf(m_state.board.at(c, r)));
     }
+    m_view.endCells();
 }
 
 void Game::RedrawCells()

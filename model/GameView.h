@@ -41,6 +41,10 @@ public:
     virtual void setTimer(Timer timer, int periodMs) = 0;
     // Draw one cell of the board surface in a look of the current palette.
     virtual void drawCell(int col, int row, Look look) = 0;
+    // The cells of one change (the whole board, a jump) are drawn between
+    // these two, so that the view can put them on the screen at once.
+    virtual void beginCells() {}
+    virtual void endCells() {}
     // Move and scale the board surface for a level, then clear it.
     virtual void placeBoard(const LevelSpec& level) = 0;
     // Clear the board surface to its background.

@@ -52,6 +52,7 @@ void BoardSurface::place(const LevelSpec& level)
 
 void BoardSurface::clear()
 {
+    m_cellPainter.reset();
     m_image.fill(background());
     update();
 }
@@ -75,7 +76,7 @@ void BoardSurface::resetImage()
 
 int BoardSurface::deviceEdge(double units) const
 {
-    return static_cast<int>(std::lround(units * m_sizePixels / m_scaleUnits * devicePixelRatioF()));
+    return static_cast<int>(std::lround(units * m_sizePixels / m_scaleUnits * m_imageRatio));
 }
 
 QRect BoardSurface::deviceCell(int col, int row, int cellSize) const
@@ -89,7 +90,7 @@ QRect BoardSurface::deviceCell(int col, int row, int cellSize) const
 
 int BoardSurface::bevelWidth() const
 {
-    return std::max(1, static_cast<int>(std::lround(m_sizePixels / m_scaleUnits * devicePixelRatioF())));
+    return std::max(1, static_cast<int>(std::lround(m_sizePixels / m_scaleUnits * m_imageRatio)));
 }
 
 void BoardSurface::drawCell(int col, int row, int cellSize, const CellColors& colors)
@@ -100,16 +101,33 @@ void BoardSurface::drawCell(int col, int row, int cellSize, const CellColors& co
     const int bevel = std::min(bevelWidth(), cell.width() / 2);
     const auto color = [](Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); };
 
-    QPainter painter(&m_image);
+    const bool alone = !m_cellPainter;
+    if (alone)
+        beginCells();
+    QPainter& painter = *m_cellPainter;
     painter.fillRect(cell, color(colors.fill));
     painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), bevel), color(colors.topLeft));
     painter.fillRect(QRect(cell.left(), cell.top(), bevel, cell.height()), color(colors.topLeft));
     painter.fillRect(QRect(cell.left(), cell.bottom() - bevel + 1, cell.width(), bevel), color(colors.bottomRight));
     painter.fillRect(QRect(cell.right() - bevel + 1, cell.top(), bevel, cell.height()), color(colors.bottomRight));
-    painter.end();
 
-    const qreal dpr = devicePixelRatioF();
-    update(QRectF(cell.x() / dpr, cell.y() / dpr, cell.width() / dpr, cell.height() / dpr).toAlignedRect());
+    const qreal dpr = m_imageRatio;
+    m_cellsDrawn |= QRectF(cell.x() / dpr, cell.y() / dpr, cell.width() / dpr, cell.height() / dpr).toAlignedRect();
+    if (alone)
+        endCells();
+}
+
+void BoardSurface::beginCells()
+{
+    if (!m_cellPainter)
+        m_cellPainter.emplace(&m_image);
+}
+
+void BoardSurface::endCells()
+{
+    m_cellPainter.reset();
+    update(m_cellsDrawn);
+    m_cellsDrawn = QRect();
 }
 
 void BoardSurface::paintEvent(QPaintEvent* event)

@@ -7,6 +7,10 @@
 #include <QWidget>
 
 #include "Levels.h"
+#include <optional>
+
+#include <QPainter>
+
 #include "Palette.h"
 
 namespace kubaro::ui {
@@ -30,6 +34,9 @@ public:
     bool matchDevicePixelRatio();
     // One cell: its filled square and a one-unit bevel along its four sides.
     void drawCell(int col, int row, int cellSize, const CellColors& colors);
+    // Cells drawn between these two share one painter and one repaint.
+    void beginCells();
+    void endCells();
 
     // The retained image, in device pixels.
     const QImage& image() const { return m_image; }
@@ -54,6 +61,8 @@ private:
     double m_sizePixels;  // side of the surface in logical pixels, fractional
     double m_scaleUnits;  // board units across the surface
     QImage m_image;       // device pixels, device pixel ratio 1
+    std::optional<QPainter> m_cellPainter; // between beginCells and endCells
+    QRect m_cellsDrawn;   // logical pixels drawn since beginCells
     qreal m_imageRatio = 1; // the device pixel ratio m_image was made for
 };
 

@@ -510,6 +510,16 @@ void frmPano::drawCell(int col, int row, Look look)
     picPano->drawCell(col, row, state().cellSize, ColorsOf(look, state().palette));
 }
 
+void frmPano::beginCells()
+{
+    picPano->beginCells();
+}
+
+void frmPano::endCells()
+{
+    picPano->endCells();
+}
+
 void frmPano::placeBoard(const LevelSpec& level)
 {
     picPano->place(level);

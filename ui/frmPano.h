@@ -117,6 +117,8 @@ private:
     void setCaption(Caption caption, const std::string& text) override;
     void setTimer(Timer timer, int periodMs) override;
     void drawCell(int col, int row, Look look) override;
+    void beginCells() override;
+    void endCells() override;
     void placeBoard(const LevelSpec& level) override;
     void clearBoard() override;
     void checkLevel(int level) override;

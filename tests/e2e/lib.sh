@@ -15,6 +15,15 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 store=$XDG_CONFIG_HOME/kubaro/kubaro.ini
+# E2E_OWN_COPY=1 runs a copy of the program folder (the program and its
+# help) of the test's own: the records' work files go there, so tests can run
+# side by side.
+if [ "${E2E_OWN_COPY:-}" = 1 ]; then
+    from=$(dirname "$(readlink -f "$kubaro")")
+    mkdir "$work/program"
+    cp -r "$from/kubaro" "$from/Tavlo.chm" "$from/help" "$work/program/"
+    kubaro=$work/program/kubaro
+fi
 program_dir=$(dirname "$(readlink -f "$kubaro")")
 pids=()
 

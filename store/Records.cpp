@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "NumberText.h"
-#include "SavedGame.h"
+#include "TextItems.h"
 #include "StoreLayout.h"
 
 namespace kubaro {

@@ -7,6 +7,7 @@
 #include "Levels.h"
 #include "NumberText.h"
 #include "StoreLayout.h"
+#include "TextItems.h"
 
 namespace kubaro {
 
@@ -26,13 +27,7 @@ std::string_view Trimmed(std::string_view text)
 // and seconds; a missing part counts 0.
 void SplitTime(const std::string& text, RestoredGame& game)
 {
-    std::vector<std::string> parts(1);
-    for (const char ch : text) {
-        if (ch == ':')
-            parts.emplace_back();
-        else
-            parts.back() += ch;
-    }
+    std::vector<std::string> parts = SplitAt(text, ":");
     parts.resize(3);
     game.hourText = parts[0];
     game.minText = parts[1];
@@ -60,23 +55,6 @@ std::string SaveText(const GameState& state)
     }
     text += ";";
     return text;
-}
-
-std::vector<std::string> SplitItems(std::string_view text, std::size_t maxItems)
-{
-    std::vector<std::string> items;
-    std::string current;
-    for (const char ch : text) {
-        if (ch != ',' && ch != ';') {
-            current += ch;
-            continue;
-        }
-        if (items.size() == maxItems)
-            break;
-        items.push_back(std::move(current));
-        current.clear();
-    }
-    return items;
 }
 
 std::optional<RestoredGame> ParseSaveText(std::string_view text)

@@ -23,10 +23,6 @@ namespace kubaro {
 
 std::string SaveText(const GameState& state);
 
-// The fields of a saved text, split at "," and ";"; whatever follows the last
-// separator is dropped. At most maxItems are kept.
-std::vector<std::string> SplitItems(std::string_view text, std::size_t maxItems);
-
 // nullopt for a text that does not describe a game that can go on: fewer
 // than seven fields, a grid that is not square or not 7, 13 or 21 cells a
 // side, or a board with no cube or no jump left (a game is only saved while

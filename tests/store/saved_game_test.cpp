@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Kubaro developers
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Game.h"
@@ -8,6 +10,7 @@
 #include "RecordingView.h"
 #include "SavedGame.h"
 #include "StoreFixture.h"
+#include "TextItems.h"
 
 using namespace kubaro;
 
@@ -135,6 +138,23 @@ TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
         EXPECT_EQ(restored->layout.side(), Levels()[static_cast<std::size_t>(row.level)].side);
         EXPECT_EQ(CubesIn(restored->layout), row.cubes);
     }
+}
+
+TEST(TextItems, FieldsEndAtTheirSeparator)
+{
+    using Items = std::vector<std::string>;
+    const std::tuple<const char*, std::size_t, Items> cases[] = {
+        {"", 7, {}},
+        {"a", 7, {}},                     // no separator: no field
+        {"a,b;c", 7, {"a", "b"}},         // what follows the last one is dropped
+        {",,;", 7, {"", "", ""}},
+        {"1,2,3,4;", 2, {"1", "2"}},      // at most maxItems
+    };
+    for (const auto& [text, most, items] : cases)
+        EXPECT_EQ(SplitItems(text, most), items) << text;
+    EXPECT_EQ(SplitAt("0:01:05", ":"), (Items{"0", "01", "05"}));
+    EXPECT_EQ(SplitAt("", ":"), (Items{""}));
+    EXPECT_EQ(SplitAt("5:", ":"), (Items{"5", ""}));
 }
 
 TEST_F(SavedGameTest, TheSavedLevelIsTheLevelPlayed)

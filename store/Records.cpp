@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "NumberText.h"
 #include "TextItems.h"
 #include "StoreLayout.h"
@@ -144,25 +141,18 @@ QString RecordsUpdate::path(const char* name) const
 bool RecordsUpdate::writeFile(const char* name, const std::vector<RecordRow>& rows) const
 {
     // Made afresh: whatever stands at the name, a link included, is removed
-    // first, and the file is created only if nothing stands there then.
-    const QByteArray file = QFile::encodeName(path(name));
-    ::unlink(file.constData());
-    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // first, and the file is created only if nothing stands there then
+    // (NewOnly never follows a link nor opens a file that is there).
+    QFile file(path(name));
+    QFile::remove(file.fileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    std::string text;
+    QByteArray text;
     for (const RecordRow& row : rows)
-        text += RecordLine(row);
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written <= 0)
-            break;
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return ::close(fd) == 0 && left == 0;
+        text += QByteArray::fromStdString(RecordLine(row));
+    const bool whole = file.write(text) == text.size() && file.flush();
+    file.close();
+    return whole && file.error() == QFileDevice::NoError;
 }
 
 RecordTable RecordsUpdate::readFile(const char* name, bool written, const RecordTable& fallback) const
@@ -188,7 +178,7 @@ RecordTable RecordsUpdate::readFile(const char* name, bool written, const Record
 void RecordsUpdate::removeFiles() const
 {
     for (const char* name : {kOldFile, kNewFile})
-        ::unlink(QFile::encodeName(path(name)).constData());
+        QFile::remove(path(name));
 }
 
 std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)

@@ -214,6 +214,34 @@ TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
     EXPECT_EQ(storedValues(), Defaults(20)); // the dump stored the default rows
 }
 
+TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
+{
+    // Twenty rows written over a work file between two steps.
+    const auto overwrite = [this](const char* name, const std::string& player, std::int32_t score) {
+        QFile file(programDir + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 0; i < kRecordRows; ++i)
+            file.write(QByteArray::fromStdString(RecordLine({player, "проф.", score, 5})));
+    };
+    RecordsUpdate records(store, programDir);
+    records.Dump();
+    overwrite(RecordsUpdate::kOldFile, "Old", 50); // the merge reads the dump's file
+    records.Merge({"", "нач.", 60, 1}, [] { return QStringLiteral("New"); });
+    EXPECT_EQ(storedValues(), Defaults(20)); // nothing stored before the write-back
+
+    records.WriteBack();
+    Values expected(20, "Old,проф.,50,5;");
+    expected[0] = "New,нач.,60,1;";
+    EXPECT_EQ(storedValues(), expected);
+
+    RecordsUpdate again(store, programDir);
+    again.Dump();
+    again.Merge({"", "нач.", 10, 1}, [] { return QStringLiteral("Nobody"); });
+    overwrite(RecordsUpdate::kNewFile, "Later", 70); // the write-back reads the merge's file
+    again.WriteBack();
+    EXPECT_EQ(storedValues(), Values(20, "Later,проф.,70,5;"));
+}
+
 TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
 {
     // On a table with every row stored, the whole update is one replace of

@@ -17,6 +17,7 @@
 
 #include "BoardSurface.h"
 #include "Settings.h"
+#include "PanoControls.h"
 #include "frmPano.h"
 
 using namespace kubaro;
@@ -28,12 +29,14 @@ struct ShownWindow {
     QTemporaryDir dir;
     SettingsStore store{dir.filePath(QStringLiteral("kubaro.ini"))};
     std::unique_ptr<ui::frmPano> window;
+    std::unique_ptr<test::PanoControls> controls;
 
     ShownWindow()
     {
         SaveSetting(store, Setting::Level, "2");
         SaveSetting(store, Setting::Color, "1");
         window = std::make_unique<ui::frmPano>(store);
+        controls = std::make_unique<test::PanoControls>(*window);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the window was never shown");
@@ -43,14 +46,14 @@ struct ShownWindow {
 };
 
 // A press in the middle of a cell of the 21 x 21 board.
-void pressCell(ui::frmPano& window, int col, int row)
+void pressCell(const ShownWindow& shown, int col, int row)
 {
     const LevelSpec& level = Levels()[2];
     const double pixelsPerUnit = level.surfaceSize / level.scale;
     const QPointF at((col + 0.5) * level.cellSize * pixelsPerUnit, (row + 0.5) * level.cellSize * pixelsPerUnit);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window.picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(window.picPano, &press);
+    QCoreApplication::sendEvent(shown.controls->picPano, &press);
 }
 
 void BM_PickAndJumpLevel2(benchmark::State& state)
@@ -59,10 +62,10 @@ void BM_PickAndJumpLevel2(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         shown.stop();
-        shown.window->mnuNewG->trigger();
+        shown.controls->mnuNewG->trigger();
         state.ResumeTiming();
-        pressCell(*shown.window, 10, 8);  // pick
-        pressCell(*shown.window, 10, 10); // jump into the centre
+        pressCell(shown, 10, 8);  // pick
+        pressCell(shown, 10, 10); // jump into the centre
     }
     if (shown.window->state().moveCount != 1)
         state.SkipWithError("the jump was not made");
@@ -75,7 +78,7 @@ BENCHMARK(BM_PickAndJumpLevel2)->Unit(benchmark::kMicrosecond)->Iterations(2000)
 void BM_DrawWholeBoardLevel2(benchmark::State& state)
 {
     ShownWindow shown;
-    ui::BoardSurface& surface = *shown.window->picPano;
+    ui::BoardSurface& surface = *shown.controls->picPano;
     const LevelSpec& level = Levels()[2];
     const CellColors colors{{128, 128, 255}, {255, 255, 255}, {0, 0, 128}};
     for (auto _ : state) {
@@ -98,7 +101,7 @@ void BM_NewGameLevel2(benchmark::State& state)
         state.PauseTiming();
         shown.stop();
         state.ResumeTiming();
-        shown.window->cmdGameN->click();
+        shown.controls->cmdGameN->click();
     }
     if (!shown.window->state().inGame)
         state.SkipWithError("no game started");
@@ -110,15 +113,15 @@ BENCHMARK(BM_NewGameLevel2)->Unit(benchmark::kMicrosecond);
 void BM_RestoreLevel2(benchmark::State& state)
 {
     ShownWindow shown;
-    shown.window->cmdGameN->click();
-    pressCell(*shown.window, 10, 8);
-    pressCell(*shown.window, 10, 10);
-    shown.window->cmdGameS->click();
+    shown.controls->cmdGameN->click();
+    pressCell(shown, 10, 8);
+    pressCell(shown, 10, 10);
+    shown.controls->cmdGameS->click();
     for (auto _ : state) {
         state.PauseTiming();
         shown.stop();
         state.ResumeTiming();
-        shown.window->cmdGameL->click();
+        shown.controls->cmdGameL->click();
     }
     if (shown.window->state().moveCount != 1)
         state.SkipWithError("the saved game was not restored");

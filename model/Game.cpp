@@ -134,7 +134,7 @@ void Game::StartGame()
     // one) leaves nothing to build from; play the first level then. Colours
     // likewise: a black palette would hide the board.
     if (m_appliedLevel < 0)
-        ApplyLevel("0");
+        ApplyLevel(FormatNumber(kDefaultLevel));
     if (!m_colorsApplied)
         ApplyColors(FormatNumber(kDefaultColorScheme));
     // Every new game starts from its level's own layout and score base, also

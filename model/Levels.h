@@ -33,6 +33,8 @@ struct LevelSpec {
 };
 
 inline constexpr int kLevelCount = 3;
+// The level of a first start, and of a Level setting that names none.
+inline constexpr int kDefaultLevel = 0;
 
 const std::array<LevelSpec, kLevelCount>& Levels();
 

@@ -3,6 +3,9 @@
 
 #include "Settings.h"
 
+#include "Levels.h"
+#include "NumberText.h"
+#include "Palette.h"
 #include "StoreLayout.h"
 
 namespace kubaro {
@@ -16,9 +19,9 @@ std::string_view valueName(Setting setting)
 
 } // namespace
 
-std::string_view DefaultText(Setting setting)
+std::string DefaultText(Setting setting)
 {
-    return setting == Setting::Level ? "0" : "1";
+    return FormatNumber(setting == Setting::Level ? kDefaultLevel : kDefaultColorScheme);
 }
 
 StoredSettings ReadSettings(const SettingsStore& store)

@@ -12,11 +12,13 @@ namespace kubaro {
 
 // The two settings chosen in the menus.
 enum class Setting {
-    Level, // "0", "1" or "2"; default "0"
-    Color, // "0" ... "3"; default "1"
+    Level, // "0", "1" or "2"
+    Color, // "0" ... "3"
 };
 
-std::string_view DefaultText(Setting setting);
+// The text a setting is stored with when it is found empty: the model's
+// default level and colour scheme.
+std::string DefaultText(Setting setting);
 
 // Both settings' stored texts, exactly as read; "" for one not stored.
 struct StoredSettings {

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSessionManager>
@@ -17,6 +18,7 @@
 
 #include "BoardSurface.h"
 #include "HelpLauncher.h"
+#include "NumberText.h"
 #include "Records.h"
 #include "SavedGame.h"
 #include "Settings.h"
@@ -48,12 +50,35 @@ QString FigureCaption(Caption caption)
     return QString::fromUtf8(kFigureCaptions[static_cast<int>(caption)]);
 }
 
-// The level menu's items, in the order of the levels.
-const std::pair<const char*, const char*> kLevelItems[] = {
-    {"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}};
-// The colour menu's items, in the order of the colour schemes.
-const std::pair<const char*, const char*> kColorItems[] = {
-    {"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}};
+// A checkable menu item that chooses a setting: its object name and caption.
+struct SettingItem {
+    const char* name;
+    const char* caption;
+};
+// The level menu's items, in the order of the levels; the colour menu's, in
+// the order of the colour schemes. Each item carries its value as its data.
+const std::array<SettingItem, kLevelCount> kLevelItems = {
+    {{"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}}};
+const std::array<SettingItem, kColorSchemeCount> kColorItems = {
+    {{"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}}};
+
+// The items of a table in a menu, in one group with exactly one checked.
+template <std::size_t N>
+std::array<QAction*, N> AddSettingItems(QMenu* menu, QActionGroup* group, const std::array<SettingItem, N>& table,
+                                        int checked)
+{
+    std::array<QAction*, N> items{};
+    for (std::size_t value = 0; value < N; ++value) {
+        QAction* action = menu->addAction(QString::fromUtf8(table[value].caption));
+        action->setObjectName(QString::fromLatin1(table[value].name));
+        action->setCheckable(true);
+        action->setChecked(static_cast<int>(value) == checked);
+        action->setData(static_cast<int>(value));
+        group->addAction(action);
+        items[value] = action;
+    }
+    return items;
+}
 
 } // namespace
 
@@ -198,31 +223,12 @@ void frmPano::createMenus()
     QMenu* mnuUrov = mnuSets->addMenu(QStringLiteral("&Уровень"));
     QMenu* mnuCol = mnuSets->addMenu(QStringLiteral("&Цвет кубиков"));
 
-    // Exactly one item of each submenu carries the check mark.
-    const auto group = [this, &item](QMenu* menu, auto& items, const auto& names,
-                              bool level, int checked) {
-        auto* exclusive = new QActionGroup(this);
-        int value = 0;
-        for (const auto& [name, caption] : names) {
-            QAction* action = item(menu, name, caption, nullptr);
-            action->setCheckable(true);
-            action->setChecked(value == checked);
-            exclusive->addAction(action);
-            connect(action, &QAction::triggered, this,
-                    [this, action, level, value] { chooseSetting(action, level, value); });
-            items[static_cast<std::size_t>(value)] = action;
-            ++value;
-        }
-    };
-    group(mnuUrov, m_levelItems, kLevelItems, true, 0);
-    group(mnuCol, m_colorItems, kColorItems, false, kDefaultColorScheme);
-    mnuUrovN = m_levelItems[0];
-    mnuUrovL = m_levelItems[1];
-    mnuUrovP = m_levelItems[2];
-    mnuColBl = m_colorItems[0];
-    mnuColFl = m_colorItems[1];
-    mnuColOr = m_colorItems[2];
-    mnuColKr = m_colorItems[3];
+    auto* levels = new QActionGroup(this);
+    auto* colors = new QActionGroup(this);
+    m_levelItems = AddSettingItems(mnuUrov, levels, kLevelItems, kDefaultLevel);
+    m_colorItems = AddSettingItems(mnuCol, colors, kColorItems, kDefaultColorScheme);
+    connect(levels, &QActionGroup::triggered, this, [this](QAction* chosen) { chooseSetting(Setting::Level, chosen); });
+    connect(colors, &QActionGroup::triggered, this, [this](QAction* chosen) { chooseSetting(Setting::Color, chosen); });
 
     QMenu* mnuHelpS = menuBar()->addMenu(QStringLiteral("?"));
     mnuRecords = item(mnuHelpS, "mnuRecords", "&Рекорды", &frmPano::mnuRecords_Click);
@@ -232,6 +238,11 @@ void frmPano::createMenus()
 
 void frmPano::createTimers()
 {
+    // Children of the window under their designed names, like its controls.
+    for (const auto& [timer, name] : {std::pair{&tmrClock, "tmrClock"}, {&tmrSelSqr, "tmrSelSqr"}, {&tmrEndG, "tmrEndG"}}) {
+        timer->setParent(this);
+        timer->setObjectName(QString::fromLatin1(name));
+    }
     connect(&tmrClock, &QTimer::timeout, this, [this] { m_game.tmrClock_Timer(); });
     connect(&tmrSelSqr, &QTimer::timeout, this, [this] { m_game.tmrSelSqr_Timer(); });
     connect(&tmrEndG, &QTimer::timeout, this, &frmPano::tmrEndG_Timer);
@@ -301,10 +312,10 @@ void frmPano::mnuLoadG_Click()
     LoadGame();
 }
 
-void frmPano::chooseSetting(QAction* item, bool level, int value)
+void frmPano::chooseSetting(Setting setting, QAction* item)
 {
     item->setChecked(true);
-    if (!SaveSetting(m_store, level ? Setting::Level : Setting::Color, std::to_string(value)))
+    if (!SaveSetting(m_store, setting, FormatNumber(item->data().toInt())))
         reportStoreFailure(StoreWrite::Settings);
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return; // the game goes on as it started; the new choice waits for the next one
@@ -487,7 +498,7 @@ void frmPano::setCaption(Caption caption, const std::string& text)
 void frmPano::describeBoard()
 {
     QString text = QStringLiteral("Уровень «%1», %2×%2. ")
-                       .arg(QString::fromUtf8(kLevelItems[m_boardLevel].second))
+                       .arg(QString::fromUtf8(kLevelItems.at(static_cast<std::size_t>(m_boardLevel)).caption))
                        .arg(m_boardSide);
     if (m_cubesShown == QLatin1String("0"))
         text += QStringLiteral("Кубиков на доске нет.");

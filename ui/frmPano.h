@@ -10,6 +10,7 @@
 
 #include "Game.h"
 #include "GameView.h"
+#include "Settings.h"
 #include "SettingsStore.h"
 #include "StoreMessage.h"
 #include "modPano.h"
@@ -45,7 +46,13 @@ public:
     // later copy of the program that ends in its favour.
     void BringToFront();
 
-    // Controls, named as the window is designed; tests reach them here.
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Controls and timers, under the names the window is designed with (their
+    // object names, by which tests find them).
     BoardSurface* picPano = nullptr;
     QLabel* lblSqr = nullptr;
     QLabel* lblSum = nullptr;
@@ -60,24 +67,14 @@ public:
     QAction* mnuSaveG = nullptr;
     QAction* mnuLoadG = nullptr;
     QAction* mnuExit = nullptr;
-    QAction* mnuUrovN = nullptr;
-    QAction* mnuUrovL = nullptr;
-    QAction* mnuUrovP = nullptr;
-    QAction* mnuColBl = nullptr;
-    QAction* mnuColFl = nullptr;
-    QAction* mnuColOr = nullptr;
-    QAction* mnuColKr = nullptr;
     QAction* mnuRecords = nullptr;
     QAction* mnuHelp = nullptr;
+    std::array<QAction*, kLevelCount> m_levelItems{};       // mnuUrovN, mnuUrovL, mnuUrovP
+    std::array<QAction*, kColorSchemeCount> m_colorItems{}; // mnuColBl, mnuColFl, mnuColOr, mnuColKr
     QTimer tmrClock;
     QTimer tmrSelSqr;
     QTimer tmrEndG;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void createBoard(QWidget* client);
     void createPanel(QWidget* client);
     void createMenus();
@@ -94,9 +91,9 @@ private:
     void mnuRecords_Click();
     void mnuHelp_Click();
     void mnuExit_Click();
-    // The level and colour items: check the item, store the setting, then
+    // The level and colour items: check the item, store its value, then
     // start a game (asking first when one is in progress).
-    void chooseSetting(QAction* item, bool level, int value);
+    void chooseSetting(Setting setting, QAction* item);
     bool Form_QueryUnload();
     void Form_Unload();
     void tmrEndG_Timer();
@@ -129,8 +126,6 @@ private:
 
     SettingsStore& m_store;
     Game m_game;
-    std::array<QAction*, kLevelCount> m_levelItems{};
-    std::array<QAction*, kColorSchemeCount> m_colorItems{};
     int m_boardLevel = 0;
     int m_boardSide = 7;
     QString m_cubesShown;

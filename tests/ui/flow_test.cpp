@@ -14,6 +14,7 @@
 
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
+#include "PanoControls.h"
 #include "UiTestSupport.h"
 #include "Records.h"
 #include "SavedGame.h"
@@ -28,6 +29,7 @@
 using namespace kubaro;
 using namespace kubaro::ui;
 using kubaro::test::DialogAnswerer;
+using Controls = kubaro::test::PanoControls;
 
 namespace {
 
@@ -61,7 +63,7 @@ class FlowTest : public QObject {
         const LevelSpec level = LevelFromSide(m_window->state().lastRow + 1).value();
         const double pixelsPerUnit = level.surfaceSize / level.scale;
         const auto at = [&](int cell) { return qRound((cell + 0.5) * level.cellSize * pixelsPerUnit); };
-        QTest::mouseClick(m_window->picPano, Qt::LeftButton, {}, QPoint(at(col), at(row)));
+        QTest::mouseClick(Controls(*m_window).picPano, Qt::LeftButton, {}, QPoint(at(col), at(row)));
     }
     std::string record(int index) const
     {
@@ -88,11 +90,11 @@ private Q_SLOTS:
     {
         SaveSetting(*m_store, Setting::Level, "2");
         frmPano& first = openWindow();
-        first.mnuNewG->trigger();
+        Controls(first).mnuNewG->trigger();
         clickCell(10, 8);
         clickCell(10, 10);
-        QCOMPARE(first.lblHod->text(), QStringLiteral("1"));
-        first.cmdGameS->click();
+        QCOMPARE(Controls(first).lblHod->text(), QStringLiteral("1"));
+        Controls(first).cmdGameS->click();
         const std::string saved = ReadSavedGame(*m_store);
         QCOMPARE(QString::fromStdString(saved.substr(0, 20)), QStringLiteral("20,20,110,1,00:00,2,"));
         QCOMPARE(saved.size(), std::size_t(20 + 441 + 1));
@@ -102,23 +104,23 @@ private Q_SLOTS:
         SaveSetting(*m_store, Setting::Level, "0");
         frmPano& second = openWindow();
         QVERIFY(!second.state().inGame);
-        second.cmdGameL->click();
+        Controls(second).cmdGameL->click();
         QVERIFY(second.state().inGame);
         QCOMPARE(second.state().lastRow, 20);
         QCOMPARE(second.state().cellSize, 18);
-        QVERIFY(second.mnuUrovP->isChecked());
+        QVERIFY(Controls(second).mnuUrovP->isChecked());
         QCOMPARE(level(), std::string("2"));
-        QCOMPARE(second.lblSqr->text(), QStringLiteral("375"));
-        QCOMPARE(second.lblSum->text(), QStringLiteral("110"));
-        QCOMPARE(second.lblHod->text(), QStringLiteral("1"));
-        QCOMPARE(second.lblTime->text(), QStringLiteral("00:00"));
+        QCOMPARE(Controls(second).lblSqr->text(), QStringLiteral("375"));
+        QCOMPARE(Controls(second).lblSum->text(), QStringLiteral("110"));
+        QCOMPARE(Controls(second).lblHod->text(), QStringLiteral("1"));
+        QCOMPARE(Controls(second).lblTime->text(), QStringLiteral("00:00"));
         QCOMPARE(second.state().board.at(10, 10), CellState::Cube);
 
         // Restoring again, during that game, asks first and gives the same game.
         DialogAnswerer answerer(true);
-        second.mnuLoadG->trigger();
+        Controls(second).mnuLoadG->trigger();
         QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::LoadInGame)});
-        QCOMPARE(second.lblSqr->text(), QStringLiteral("375"));
+        QCOMPARE(Controls(second).lblSqr->text(), QStringLiteral("375"));
         QCOMPARE(ReadSavedGame(*m_store), saved);
     }
 
@@ -136,36 +138,36 @@ private Q_SLOTS:
         QFETCH(bool, yes);
         WriteSavedGame(*m_store, save.toStdString());
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         clickCell(3, 1);
         clickCell(3, 3);
         DialogAnswerer answerer;
         answerer.answers = {true, yes}; // "Да" to the question about the running game
-        w.mnuLoadG->trigger();
+        Controls(w).mnuLoadG->trigger();
         QCOMPARE(answerer.asked.size(), 2);
         QCOMPARE(answerer.asked.last(), QuestionText(DialogMode::NoSave));
         QVERIFY(w.state().inGame);
-        QCOMPARE(w.lblHod->text(), yes ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(Controls(w).lblHod->text(), yes ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
     void finishedGameEntersTheTableAndOffersAnother()
     {
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         for (const auto& jump : kSolution) {
             clickCell(jump[0], jump[1]);
             clickCell(jump[2], jump[3]);
         }
-        QCOMPARE(w.lblVar->text(), QStringLiteral("Нет"));
-        QCOMPARE(w.lblSum->text(), QStringLiteral("300"));
-        QVERIFY(w.tmrEndG.isActive());
+        QCOMPARE(Controls(w).lblVar->text(), QStringLiteral("Нет"));
+        QCOMPARE(Controls(w).lblSum->text(), QStringLiteral("300"));
+        QVERIFY(Controls(w).tmrEndG->isActive());
 
         DialogAnswerer answerer(false);
         answerer.name = QStringLiteral("Вася");
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
         QCOMPARE(answerer.namesAsked, 1);
         QCOMPARE(answerer.asked.first(), QuestionText(DialogMode::PlayAgain));
-        QVERIFY(!w.tmrEndG.isActive());
+        QVERIFY(!Controls(w).tmrEndG->isActive());
         QCOMPARE(record(0), std::string("Вася,нач.,300,1;"));
         QCOMPARE(record(1), std::string(kDefaultRecordValue));
         QCOMPARE(record(19), std::string(kDefaultRecordValue));
@@ -173,9 +175,9 @@ private Q_SLOTS:
 
         // "Нет": the window is idle, the board clear.
         QVERIFY(!w.state().inGame);
-        QVERIFY(!w.cmdGameS->isEnabled());
-        QCOMPARE(w.lblSqr->text(), QStringLiteral("0"));
-        QCOMPARE(w.picPano->image().pixelColor(w.picPano->image().rect().center()), w.picPano->background());
+        QVERIFY(!Controls(w).cmdGameS->isEnabled());
+        QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("0"));
+        QCOMPARE(Controls(w).picPano->image().pixelColor(Controls(w).picPano->image().rect().center()), Controls(w).picPano->background());
 
         // The records window shows the new row.
         QTimer::singleShot(0, [] {
@@ -185,7 +187,7 @@ private Q_SLOTS:
             QCOMPARE(records->lblSum[0]->text(), QStringLiteral("300"));
             records->close();
         });
-        w.mnuRecords->trigger();
+        Controls(w).mnuRecords->trigger();
     }
 
     // A saved beginner's position with one jump left: (2,3) over (3,3) to (4,3).
@@ -197,41 +199,41 @@ private Q_SLOTS:
     void finishFromOneJumpLeft(int score)
     {
         WriteSavedGame(*m_store, OneJumpLeft(score));
-        openWindow().cmdGameL->click();
+        Controls(openWindow()).cmdGameL->click();
         QVERIFY(m_window->state().inGame);
         clickCell(2, 3);
         clickCell(4, 3);
-        QCOMPARE(m_window->lblVar->text(), QStringLiteral("Нет"));
+        QCOMPARE(Controls(*m_window).lblVar->text(), QStringLiteral("Нет"));
     }
 
     void negativeScoreAsksNoNameButOffersAnotherGame()
     {
         finishFromOneJumpLeft(-50);
         frmPano& w = *m_window;
-        QCOMPARE(w.lblSum->text(), QStringLiteral("-50"));
-        QVERIFY(!w.tmrClock.isActive());
+        QCOMPARE(Controls(w).lblSum->text(), QStringLiteral("-50"));
+        QVERIFY(!Controls(w).tmrClock->isActive());
         DialogAnswerer answerer(true);
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
         QCOMPARE(answerer.namesAsked, 0);
         QCOMPARE(record(0), std::string(kDefaultRecordValue));
         // "Да": a new game at the current level.
         QVERIFY(w.state().inGame);
-        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+        QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("32"));
     }
 
     void aGameReplacedWithinTheRecordsDelayIsNeverRecorded()
     {
         finishFromOneJumpLeft(50);
         frmPano& w = *m_window;
-        QVERIFY(w.tmrEndG.isActive());
+        QVERIFY(Controls(w).tmrEndG->isActive());
         DialogAnswerer answerer(true);
-        w.mnuNewG->trigger(); // at once, before the update was due
+        Controls(w).mnuNewG->trigger(); // at once, before the update was due
         QCOMPARE(answerer.namesAsked, 0);
         QVERIFY(answerer.asked.isEmpty());
-        QVERIFY(!w.tmrEndG.isActive());
+        QVERIFY(!Controls(w).tmrEndG->isActive());
         QCOMPARE(record(0), std::string());
         QVERIFY(w.state().inGame);
-        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+        QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("32"));
         QTest::qWait(1700); // and nothing comes later either
         QCOMPARE(answerer.namesAsked, 0);
         QVERIFY(answerer.asked.isEmpty());
@@ -247,7 +249,7 @@ private Q_SLOTS:
         WriteSavedGame(*m_store, "");
         std::unique_ptr<DialogAnswerer> answerer;
         QTimer::singleShot(1800, [&answerer] { answerer = std::make_unique<DialogAnswerer>(false); });
-        w.cmdGameL->click();
+        Controls(w).cmdGameL->click();
         QVERIFY(answerer);
         QCOMPARE(answerer->asked,
                  QStringList({QuestionText(DialogMode::PlayAgain), QuestionText(DialogMode::NoSave)}));
@@ -262,7 +264,7 @@ private Q_SLOTS:
         DialogAnswerer answerer(true);
         w.close();
         QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::Exit)});
-        QVERIFY(!w.tmrEndG.isActive());
+        QVERIFY(!Controls(w).tmrEndG->isActive());
         QCOMPARE(answerer.namesAsked, 0);
         QCOMPARE(record(0), std::string());
     }
@@ -273,7 +275,7 @@ private Q_SLOTS:
         m_store = std::make_unique<SettingsStore>(folder + QStringLiteral("/kubaro.ini"));
         frmPano& w = openWindow();
         DialogAnswerer answerer(true);
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         // The configuration folder becomes a file: no write can reach the store.
         QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
         QFile blocker(folder);
@@ -281,15 +283,15 @@ private Q_SLOTS:
         blocker.close();
 
         // Every refused save is told, with the file and the reason.
-        w.cmdGameS->click();
-        w.cmdGameS->click();
+        Controls(w).cmdGameS->click();
+        Controls(w).cmdGameS->click();
         QCOMPARE(answerer.told.size(), 2);
         QCOMPARE(answerer.told[0], StoreFailureText(StoreWrite::SavedGame, m_store->filePath(), ENOTDIR));
         QVERIFY(answerer.told[0].contains(m_store->filePath()));
 
         // Refused settings and records are told once a run each.
-        w.mnuUrovL->trigger();
-        w.mnuColOr->trigger();
+        Controls(w).mnuUrovL->trigger();
+        Controls(w).mnuColOr->trigger();
         QCOMPARE(answerer.told.size(), 3);
         QCOMPARE(answerer.told[2], StoreFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
         for (int round = 0; round < 2; ++round) {

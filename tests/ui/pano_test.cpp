@@ -16,6 +16,7 @@
 #include "Artwork.h"
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
+#include "PanoControls.h"
 #include "HelpLauncher.h"
 #include "UiStyle.h"
 #include "UiTestSupport.h"
@@ -28,6 +29,7 @@
 using namespace kubaro;
 using namespace kubaro::ui;
 using kubaro::test::DialogAnswerer;
+using Controls = kubaro::test::PanoControls;
 
 namespace {
 
@@ -65,9 +67,9 @@ class PanoTest : public QObject {
     }
     QRect cellRect(int col, int row) const
     {
-        return m_window->picPano->deviceCell(col, row, m_window->state().cellSize);
+        return Controls(*m_window).picPano->deviceCell(col, row, m_window->state().cellSize);
     }
-    QColor pixel(QPoint at) const { return m_window->picPano->image().pixelColor(at); }
+    QColor pixel(QPoint at) const { return Controls(*m_window).picPano->image().pixelColor(at); }
     QColor fillOf(int col, int row) const { return pixel(cellRect(col, row).center()); }
 
 private Q_SLOTS:
@@ -96,14 +98,14 @@ private Q_SLOTS:
         QTRY_COMPARE(m_store->commits(), 1);
         frmPano& w = *m_window;
         QVERIFY(!w.state().inGame);
-        QVERIFY(w.mnuUrovN->isChecked());
-        QVERIFY(w.mnuColFl->isChecked());
-        QVERIFY(!w.cmdGameS->isEnabled());
-        QVERIFY(!w.mnuSaveG->isEnabled());
+        QVERIFY(Controls(w).mnuUrovN->isChecked());
+        QVERIFY(Controls(w).mnuColFl->isChecked());
+        QVERIFY(!Controls(w).cmdGameS->isEnabled());
+        QVERIFY(!Controls(w).mnuSaveG->isEnabled());
         QCOMPARE(stored("Level"), std::string("0"));
         QCOMPARE(stored("Color"), std::string("1"));
         QCOMPARE(w.state().levelSetting, std::string());
-        QCOMPARE(w.picPano->image().pixelColor(10, 10), w.picPano->background());
+        QCOMPARE(Controls(w).picPano->image().pixelColor(10, 10), Controls(w).picPano->background());
         QCOMPARE(w.windowTitle(), QStringLiteral("Игра \"Kubaro\""));
 
         // F2 starts the first game: beginner board, violet cubes.
@@ -111,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(w.state().inGame);
         QCOMPARE(w.state().lastRow, 6);
         QCOMPARE(fillOf(3, 0), ToColor(MakePalette(1)[Palette::CubeFill]));
-        QVERIFY(w.cmdGameS->isEnabled());
+        QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
     void newGameOfEachLevel_data()
@@ -130,42 +132,42 @@ private Q_SLOTS:
         QFETCH(QString, score);
         SaveSetting(*m_store, Setting::Level, level.toStdString());
         frmPano& w = openWindow();
-        w.cmdGameN->setFocus();
-        QTest::mouseClick(w.cmdGameN, Qt::LeftButton);
-        QVERIFY(w.picPano->hasFocus());
-        QCOMPARE(w.lblSqr->text(), cubes);
-        QCOMPARE(w.lblSum->text(), score);
-        QCOMPARE(w.lblHod->text(), QStringLiteral("0"));
-        QCOMPARE(w.lblVar->text(), QStringLiteral("4"));
-        QCOMPARE(w.lblTime->text(), QStringLiteral("00:00"));
-        QVERIFY(w.tmrClock.isActive());
-        QCOMPARE(w.tmrClock.interval(), 100);
-        QVERIFY(w.cmdGameS->isEnabled());
+        Controls(w).cmdGameN->setFocus();
+        QTest::mouseClick(Controls(w).cmdGameN, Qt::LeftButton);
+        QVERIFY(Controls(w).picPano->hasFocus());
+        QCOMPARE(Controls(w).lblSqr->text(), cubes);
+        QCOMPARE(Controls(w).lblSum->text(), score);
+        QCOMPARE(Controls(w).lblHod->text(), QStringLiteral("0"));
+        QCOMPARE(Controls(w).lblVar->text(), QStringLiteral("4"));
+        QCOMPARE(Controls(w).lblTime->text(), QStringLiteral("00:00"));
+        QVERIFY(Controls(w).tmrClock->isActive());
+        QCOMPARE(Controls(w).tmrClock->interval(), 100);
+        QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
     void screenReaderHearsTheFiguresWithTheirCaptionsAndTheBoard()
     {
         SaveSetting(*m_store, Setting::Level, "2");
         frmPano& w = openWindow();
-        QCOMPARE(Spoken(w.picPano), QStringLiteral("Доска"));
-        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+        QCOMPARE(Spoken(Controls(w).picPano), QStringLiteral("Доска"));
+        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
-        QCOMPARE(Spoken(w.lblSqr), QStringLiteral("Кубиков осталось: 0"));
+        QCOMPARE(Spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 0"));
 
-        w.mnuNewG->trigger();
-        QCOMPARE(Spoken(w.lblSqr), QStringLiteral("Кубиков осталось: 376"));
-        QCOMPARE(Spoken(w.lblSum), QStringLiteral("Счёт: 100"));
-        QCOMPARE(Spoken(w.lblHod), QStringLiteral("Ход: 0"));
-        QCOMPARE(Spoken(w.lblVar), QStringLiteral("Вариантов: 4"));
-        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+        Controls(w).mnuNewG->trigger();
+        QCOMPARE(Spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 376"));
+        QCOMPARE(Spoken(Controls(w).lblSum), QStringLiteral("Счёт: 100"));
+        QCOMPARE(Spoken(Controls(w).lblHod), QStringLiteral("Ход: 0"));
+        QCOMPARE(Spoken(Controls(w).lblVar), QStringLiteral("Вариантов: 4"));
+        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков осталось: 376."));
         m_second = 30;
-        QTRY_COMPARE(Spoken(w.lblTime), QStringLiteral("Время: 0:00:01"));
+        QTRY_COMPARE(Spoken(Controls(w).lblTime), QStringLiteral("Время: 0:00:01"));
 
         w.StopGame();
-        QCOMPARE(Spoken(w.picPano, QAccessible::Description),
+        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
-        QCOMPARE(Spoken(w.cmdGameN), QStringLiteral("Новая игра"));
+        QCOMPARE(Spoken(Controls(w).cmdGameN), QStringLiteral("Новая игра"));
     }
 
     void windowIconIsTheArtworkDrawnAtBuildTime()
@@ -198,12 +200,12 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         DialogAnswerer answerer(false);
-        w.mnuUrovP->trigger();
+        Controls(w).mnuUrovP->trigger();
         QVERIFY(answerer.asked.isEmpty());
         QVERIFY(w.state().inGame);
         QCOMPARE(w.state().lastRow, 20);
-        QCOMPARE(w.lblSqr->text(), QStringLiteral("376"));
-        QVERIFY(w.mnuUrovP->isChecked());
+        QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("376"));
+        QVERIFY(Controls(w).mnuUrovP->isChecked());
         QCOMPARE(stored("Level"), std::string("2"));
     }
 
@@ -211,53 +213,53 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         DialogAnswerer answerer(false);
-        w.mnuUrovN->trigger(); // already checked, window idle: a game at once
+        Controls(w).mnuUrovN->trigger(); // already checked, window idle: a game at once
         QVERIFY(answerer.asked.isEmpty());
         QVERIFY(w.state().inGame);
-        QVERIFY(w.mnuUrovN->isChecked());
-        w.mnuColFl->trigger(); // already checked, game running: the question
+        QVERIFY(Controls(w).mnuUrovN->isChecked());
+        Controls(w).mnuColFl->trigger(); // already checked, game running: the question
         QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
-        QVERIFY(w.mnuColFl->isChecked());
+        QVERIFY(Controls(w).mnuColFl->isChecked());
     }
 
     void declinedColourChangeKeepsTheGameAndItsColours()
     {
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         const QColor violet = ToColor(MakePalette(1)[Palette::CubeFill]);
         QCOMPARE(fillOf(3, 0), violet);
 
         DialogAnswerer answerer(false);
-        w.mnuColOr->trigger();
+        Controls(w).mnuColOr->trigger();
         QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
         QVERIFY(w.state().inGame);
-        QVERIFY(w.mnuColOr->isChecked());
-        QVERIFY(!w.mnuColFl->isChecked());
+        QVERIFY(Controls(w).mnuColOr->isChecked());
+        QVERIFY(!Controls(w).mnuColFl->isChecked());
         QCOMPARE(stored("Color"), std::string("2"));
         QCOMPARE(fillOf(3, 0), violet);
 
         answerer.answer(true);
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         QCOMPARE(fillOf(3, 0), ToColor(MakePalette(2)[Palette::CubeFill]));
     }
 
     void declinedNewGameLeavesTheClockCounting()
     {
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
-        QTest::mouseClick(w.picPano, Qt::RightButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27)); // any button picks
+        Controls(w).mnuNewG->trigger();
+        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27)); // any button picks
         QVERIFY(w.state().selActive);
 
         DialogAnswerer answerer(false);
         answerer.beforeAnswer = [this, &w](QWidget*) {
             m_second = 30;
-            QTRY_COMPARE(w.lblTime->text(), QStringLiteral("0:00:01"));
+            QTRY_COMPARE(Controls(w).lblTime->text(), QStringLiteral("0:00:01"));
         };
-        w.cmdGameN->click();
+        Controls(w).cmdGameN->click();
         QCOMPARE(answerer.asked.size(), 1);
         QVERIFY(w.state().inGame);
         QVERIFY(w.state().selActive);
-        QCOMPARE(w.lblSqr->text(), QStringLiteral("32"));
+        QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("32"));
     }
 
     void closeAsksWhatTheStateCallsFor()
@@ -266,8 +268,8 @@ private Q_SLOTS:
         DialogAnswerer answerer(false);
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        w.mnuNewG->trigger();
-        w.mnuExit->trigger();
+        Controls(w).mnuNewG->trigger();
+        Controls(w).mnuExit->trigger();
         QVERIFY(w.isVisible());
         QVERIFY(w.state().inGame);
         QCOMPARE(answerer.asked,
@@ -280,7 +282,7 @@ private Q_SLOTS:
     void cellsAreDrawnInTheirLooks()
     {
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         const Palette p = MakePalette(1);
         struct Probe {
             int col, row;
@@ -296,35 +298,35 @@ private Q_SLOTS:
             QCOMPARE(pixel({mid.x(), r.bottom()}), ToColor(colors.bottomRight));
             QCOMPARE(pixel({r.right(), mid.y()}), ToColor(colors.bottomRight));
             // The bevel is one unit wide: the next pixel in is the fill.
-            const int bevel = m_window->picPano->bevelWidth();
+            const int bevel = Controls(*m_window).picPano->bevelWidth();
             QCOMPARE(pixel({mid.x(), r.top() + bevel}), ToColor(colors.fill));
             QCOMPARE(pixel({r.right() - bevel, mid.y()}), ToColor(colors.fill));
         }
         // The centre cell spans board units 162 ... 215 in both directions.
         const QRect centre = cellRect(3, 3);
         QCOMPARE(centre.left(), cellRect(2, 3).right() + 1);
-        const double devicePerUnit = 382.533 / 379 * w.picPano->devicePixelRatioF();
+        const double devicePerUnit = 382.533 / 379 * Controls(w).picPano->devicePixelRatioF();
         QCOMPARE(centre.left(), qRound(162 * devicePerUnit));
         QCOMPARE(centre.right() + 1, qRound(216 * devicePerUnit));
         // Past the grid the surface keeps its background.
-        const QImage& image = w.picPano->image();
-        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), w.picPano->background());
+        const QImage& image = Controls(w).picPano->image();
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), Controls(w).picPano->background());
     }
 
     void pickedCubeIsLitAndNoLitCellIsLeftAfterAJump()
     {
         frmPano& w = openWindow();
-        w.mnuNewG->trigger();
+        Controls(w).mnuNewG->trigger();
         const Palette p = MakePalette(1);
-        QTest::mouseClick(w.picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27));
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27));
         QCOMPARE(fillOf(3, 1), ToColor(p[Palette::LitFill]));
-        QVERIFY(w.tmrSelSqr.isActive());
-        QCOMPARE(w.tmrSelSqr.interval(), 600);
+        QVERIFY(Controls(w).tmrSelSqr->isActive());
+        QCOMPARE(Controls(w).tmrSelSqr->interval(), 600);
         QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), ToColor(p[Palette::CubeFill]), 1500);
 
-        QTest::mouseClick(w.picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 3 * 54 + 27));
-        QCOMPARE(w.lblHod->text(), QStringLiteral("1"));
-        QVERIFY(!w.tmrSelSqr.isActive());
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 3 * 54 + 27));
+        QCOMPARE(Controls(w).lblHod->text(), QStringLiteral("1"));
+        QVERIFY(!Controls(w).tmrSelSqr->isActive());
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 7; ++c)
                 QVERIFY(fillOf(c, r) != ToColor(p[Palette::LitFill]));

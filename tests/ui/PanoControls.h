@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "BoardSurface.h"
+#include "frmPano.h"
+
+namespace kubaro::test {
+
+// The main window's controls and timers, found by the names the window is
+// designed with.
+struct PanoControls {
+    explicit PanoControls(QObject& window)
+        : m_window(window)
+    {
+    }
+
+    template <typename T>
+    T* find(const char* name) const
+    {
+        T* found = m_window.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the main window has no %s", name);
+        return found;
+    }
+
+    QObject& m_window;
+    ui::BoardSurface* picPano = find<ui::BoardSurface>("picPano");
+    QLabel* lblSqr = find<QLabel>("lblSqr");
+    QLabel* lblSum = find<QLabel>("lblSum");
+    QLabel* lblHod = find<QLabel>("lblHod");
+    QLabel* lblVar = find<QLabel>("lblVar");
+    QLabel* lblTime = find<QLabel>("lblTime");
+    QPushButton* cmdGameN = find<QPushButton>("cmdGameN");
+    QPushButton* cmdGameS = find<QPushButton>("cmdGameS");
+    QPushButton* cmdGameL = find<QPushButton>("cmdGameL");
+    QAction* mnuNewG = find<QAction>("mnuNewG");
+    QAction* mnuSaveG = find<QAction>("mnuSaveG");
+    QAction* mnuLoadG = find<QAction>("mnuLoadG");
+    QAction* mnuExit = find<QAction>("mnuExit");
+    QAction* mnuUrovN = find<QAction>("mnuUrovN");
+    QAction* mnuUrovL = find<QAction>("mnuUrovL");
+    QAction* mnuUrovP = find<QAction>("mnuUrovP");
+    QAction* mnuColBl = find<QAction>("mnuColBl");
+    QAction* mnuColFl = find<QAction>("mnuColFl");
+    QAction* mnuColOr = find<QAction>("mnuColOr");
+    QAction* mnuColKr = find<QAction>("mnuColKr");
+    QAction* mnuRecords = find<QAction>("mnuRecords");
+    QTimer* tmrClock = find<QTimer>("tmrClock");
+    QTimer* tmrSelSqr = find<QTimer>("tmrSelSqr");
+    QTimer* tmrEndG = find<QTimer>("tmrEndG");
+};
+
+} // namespace kubaro::test

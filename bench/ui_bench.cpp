@@ -17,6 +17,7 @@
 
 #include "BoardSurface.h"
 #include "Settings.h"
+#include "BoardPoints.h"
 #include "PanoControls.h"
 #include "frmPano.h"
 
@@ -48,9 +49,7 @@ struct ShownWindow {
 // A press in the middle of a cell of the 21 x 21 board.
 void pressCell(const ShownWindow& shown, int col, int row)
 {
-    const LevelSpec& level = Levels()[2];
-    const double pixelsPerUnit = level.surfaceSize / level.scale;
-    const QPointF at((col + 0.5) * level.cellSize * pixelsPerUnit, (row + 0.5) * level.cellSize * pixelsPerUnit);
+    const QPointF at = test::CellCentre(Levels()[2], col, row);
     QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(shown.controls->picPano, &press);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeginnerSolution.h"
 #include "GameFixture.h"
 #include "NumberText.h"
 
@@ -14,16 +15,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A real solution of the beginner's cross, ending with one cube in the centre.
-const std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> kBeginnerSolution{
-    {{3, 1}, {3, 3}}, {{1, 2}, {3, 2}}, {{2, 4}, {2, 2}}, {{0, 4}, {2, 4}}, {{3, 4}, {1, 4}},
-    {{2, 1}, {2, 3}}, {{5, 4}, {3, 4}}, {{4, 6}, {4, 4}}, {{3, 4}, {5, 4}}, {{6, 4}, {4, 4}},
-    {{4, 3}, {4, 5}}, {{0, 2}, {0, 4}}, {{0, 4}, {2, 4}}, {{2, 4}, {2, 2}}, {{4, 1}, {4, 3}},
-    {{4, 3}, {2, 3}}, {{6, 2}, {4, 2}}, {{2, 3}, {2, 1}}, {{2, 6}, {2, 4}}, {{3, 6}, {3, 4}},
-    {{2, 4}, {4, 4}}, {{4, 5}, {4, 3}}, {{4, 3}, {4, 1}}, {{4, 0}, {4, 2}}, {{6, 3}, {4, 3}},
-    {{4, 3}, {4, 1}}, {{2, 0}, {4, 0}}, {{4, 0}, {4, 2}}, {{4, 2}, {2, 2}}, {{2, 1}, {2, 3}},
-    {{1, 3}, {3, 3}},
-};
 
 } // namespace
 
@@ -105,9 +96,9 @@ TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
 TEST_F(GameFixture, BeginnerGamePlayedToOneCube)
 {
     start(0);
-    for (const auto& [from, to] : kBeginnerSolution) {
+    for (const Jump& step : kBeginnerSolution) {
         ASSERT_TRUE(st().inGame);
-        jump(from.first, from.second, to.first, to.second);
+        jump(step.fromCol, step.fromRow, step.toCol, step.toRow);
     }
     EXPECT_FALSE(st().inGame);
     EXPECT_EQ(view.caption(Caption::Var), "Нет");
@@ -351,6 +342,15 @@ TEST_F(GameFixture, StopGameLeavesTheWindowIdle)
     EXPECT_EQ(view.caption(Caption::Sqr), "0");
     EXPECT_EQ(view.caption(Caption::Time), "00:00");
     EXPECT_EQ(st().board.at(3, 3), CellState::Void);
+}
+
+TEST_F(GameFixture, StopGameCancelsTheRecordsDelayOfAnEndedGame)
+{
+    startFromPicture({"CCE", "...", "..."});
+    jump(0, 0, 2, 0); // the last jump: the records delay starts
+    ASSERT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+    game.StopGame();
+    EXPECT_EQ(view.timer(Timer::EndG), 0);
 }
 
 TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)

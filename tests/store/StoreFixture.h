@@ -16,7 +16,8 @@ namespace kubaro::test {
 class StoreFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("config/kubaro.ini"))};
+    QString path = dir.filePath(QStringLiteral("config/kubaro/kubaro.ini"));
+    SettingsStore store{path};
     QString programDir = dir.filePath(QStringLiteral("program")) + QLatin1Char('/');
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(programDir)); }

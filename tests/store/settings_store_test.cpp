@@ -24,26 +24,15 @@
 #include "Records.h"
 #include "Settings.h"
 #include "SettingsStore.h"
+#include "StoreFixture.h"
 #include "StoreLayout.h"
 
 using namespace kubaro;
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public test::StoreFixture {
 protected:
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("config/kubaro/kubaro.ini"));
-    SettingsStore store{path};
-
-    std::string get(std::string_view key, std::string_view value) const
-    {
-        return store.RegGetString(Root::LocalMachine, key, value);
-    }
-    void set(std::string_view key, std::string_view value, std::string_view text)
-    {
-        store.RegSetString(Root::LocalMachine, key, value, text);
-    }
     void writeFile(const QByteArray& bytes) { WriteBytes(path, bytes); }
     QByteArray fileBytes() const { return ReadBytes(path); }
     QStringList folderEntries() const

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include "BoardSurface.h"
+#include "BeginnerSolution.h"
+#include "BoardPoints.h"
 #include "DialogAnswerer.h"
 #include "PanoControls.h"
 #include "UiTestSupport.h"
@@ -33,13 +35,6 @@ using Controls = kubaro::test::PanoControls;
 
 namespace {
 
-// A real solution of the beginner's cross, ending with one cube in the centre.
-const int kSolution[][4] = {
-    {3, 1, 3, 3}, {1, 2, 3, 2}, {2, 4, 2, 2}, {0, 4, 2, 4}, {3, 4, 1, 4}, {2, 1, 2, 3}, {5, 4, 3, 4}, {4, 6, 4, 4},
-    {3, 4, 5, 4}, {6, 4, 4, 4}, {4, 3, 4, 5}, {0, 2, 0, 4}, {0, 4, 2, 4}, {2, 4, 2, 2}, {4, 1, 4, 3}, {4, 3, 2, 3},
-    {6, 2, 4, 2}, {2, 3, 2, 1}, {2, 6, 2, 4}, {3, 6, 3, 4}, {2, 4, 4, 4}, {4, 5, 4, 3}, {4, 3, 4, 1}, {4, 0, 4, 2},
-    {6, 3, 4, 3}, {4, 3, 4, 1}, {2, 0, 4, 0}, {4, 0, 4, 2}, {4, 2, 2, 2}, {2, 1, 2, 3}, {1, 3, 3, 3},
-};
 
 } // namespace
 
@@ -61,9 +56,14 @@ class FlowTest : public QObject {
     void clickCell(int col, int row)
     {
         const LevelSpec level = LevelFromSide(m_window->state().lastRow + 1).value();
-        const double pixelsPerUnit = level.surfaceSize / level.scale;
-        const auto at = [&](int cell) { return qRound((cell + 0.5) * level.cellSize * pixelsPerUnit); };
-        QTest::mouseClick(Controls(*m_window).picPano, Qt::LeftButton, {}, QPoint(at(col), at(row)));
+        QTest::mouseClick(Controls(*m_window).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(level, col, row));
+    }
+    void playBeginnerSolution()
+    {
+        for (const kubaro::test::Jump& step : kubaro::test::kBeginnerSolution) {
+            clickCell(step.fromCol, step.fromRow);
+            clickCell(step.toCol, step.toRow);
+        }
     }
     std::string record(int index) const
     {
@@ -154,10 +154,7 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        for (const auto& jump : kSolution) {
-            clickCell(jump[0], jump[1]);
-            clickCell(jump[2], jump[3]);
-        }
+        playBeginnerSolution();
         QCOMPARE(Controls(w).lblVar->text(), QStringLiteral("Нет"));
         QCOMPARE(Controls(w).lblSum->text(), QStringLiteral("300"));
         QVERIFY(Controls(w).tmrEndG->isActive());
@@ -295,10 +292,7 @@ private Q_SLOTS:
         QCOMPARE(answerer.told.size(), 3);
         QCOMPARE(answerer.told[2], StoreFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
         for (int round = 0; round < 2; ++round) {
-            for (const auto& jump : kSolution) {
-                clickCell(jump[0], jump[1]);
-                clickCell(jump[2], jump[3]);
-            }
+            playBeginnerSolution();
             QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 3 + round, 3000); // the play-again question: "Да"
         }
         QCOMPARE(answerer.told.size(), 4);

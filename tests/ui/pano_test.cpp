@@ -15,6 +15,7 @@
 #include "AppIcon.h"
 #include "Artwork.h"
 #include "BoardSurface.h"
+#include "BoardPoints.h"
 #include "DialogAnswerer.h"
 #include "PanoControls.h"
 #include "HelpLauncher.h"
@@ -247,7 +248,7 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27)); // any button picks
+        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 1)); // any button picks
         QVERIFY(w.state().selActive);
 
         DialogAnswerer answerer(false);
@@ -318,13 +319,13 @@ private Q_SLOTS:
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
         const Palette p = MakePalette(1);
-        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 1 * 54 + 27));
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 1));
         QCOMPARE(fillOf(3, 1), ToColor(p[Palette::LitFill]));
         QVERIFY(Controls(w).tmrSelSqr->isActive());
         QCOMPARE(Controls(w).tmrSelSqr->interval(), 600);
         QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), ToColor(p[Palette::CubeFill]), 1500);
 
-        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, QPoint(3 * 54 + 27, 3 * 54 + 27));
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 3));
         QCOMPARE(Controls(w).lblHod->text(), QStringLiteral("1"));
         QVERIFY(!Controls(w).tmrSelSqr->isActive());
         for (int r = 0; r < 7; ++r)

@@ -49,7 +49,7 @@ protected:
     }
     bool workFilesLeft() const
     {
-        return QFile::exists(programDir + "recold.tmp") || QFile::exists(programDir + "recnew.tmp");
+        return QFile::exists(programDir + QStringLiteral("recold.tmp")) || QFile::exists(programDir + QStringLiteral("recnew.tmp"));
     }
     static Values Defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
     static Values Scores(std::initializer_list<int> scores)
@@ -86,9 +86,9 @@ TEST(RecordValues, NamesSplittingAndRows)
 
 TEST(RecordValues, NamesGoInAsTyped)
 {
-    EXPECT_EQ(RecordName(""), "Без имени");
-    EXPECT_EQ(RecordName("   "), "Без имени");
-    EXPECT_EQ(RecordName("  Вася"), "  Вася");
+    EXPECT_EQ(RecordName(QStringLiteral("")), "Без имени");
+    EXPECT_EQ(RecordName(QStringLiteral("   ")), "Без имени");
+    EXPECT_EQ(RecordName(QStringLiteral("  Вася")), "  Вася");
     EXPECT_EQ(RecordName(QString(25, QChar(0x0416))), QString(20, QChar(0x0416)).toStdString());
 }
 
@@ -173,12 +173,12 @@ TEST_F(RecordsTest, NameWithAQuoteSurvivesTheWorkFiles)
 TEST_F(RecordsTest, ProgramFolderThatCannotHoldFilesStillUpdates)
 {
     // A "folder" that is a plain file: nothing can be made in it, as root or not.
-    const QString blocked = programDir + "blocked";
+    const QString blocked = programDir + QStringLiteral("blocked");
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     storeValues(Scores({500, 400}));
-    update({"", "люб.", 450, 2}, QStringLiteral("Вася"), blocked + "/");
+    update({"", "люб.", 450, 2}, QStringLiteral("Вася"), blocked + QStringLiteral("/"));
     const Values values = storedValues();
     EXPECT_EQ(values[0], "P500,нач.,500,1;");
     EXPECT_EQ(values[1], "Вася,люб.,450,2;");
@@ -193,8 +193,8 @@ TEST_F(RecordsTest, WorkFilesAreNeverWrittenThroughALink)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("keep me");
     file.close();
-    ASSERT_TRUE(QFile::link(victim, programDir + "recold.tmp"));
-    ASSERT_TRUE(QFile::link(victim, programDir + "recnew.tmp"));
+    ASSERT_TRUE(QFile::link(victim, programDir + QStringLiteral("recold.tmp")));
+    ASSERT_TRUE(QFile::link(victim, programDir + QStringLiteral("recnew.tmp")));
 
     update({"", "нач.", 300, 1});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -208,7 +208,7 @@ TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
     {
         RecordsUpdate records(store, programDir);
         records.Dump();
-        EXPECT_TRUE(QFile::exists(programDir + "recold.tmp"));
+        EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("recold.tmp")));
     }
     EXPECT_FALSE(workFilesLeft());
     EXPECT_EQ(storedValues(), Defaults(20)); // the dump stored the default rows
@@ -218,7 +218,7 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
 {
     // Twenty rows written over a work file between two steps.
     const auto overwrite = [this](const char* name, const std::string& player, std::int32_t score) {
-        QFile file(programDir + name);
+        QFile file(programDir + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (int i = 0; i < kRecordRows; ++i)
             file.write(QByteArray::fromStdString(RecordLine({player, "проф.", score, 5})));

@@ -215,9 +215,9 @@ TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
     set(layout::kSetsKey, "Level", "1");
     // What QSettings leaves when it is killed mid-write, and one held by a
     // live process: neither is the store's.
-    WriteBytes(path + ".lock", "");
+    WriteBytes(path + QStringLiteral(".lock"), "");
     const int status = InChild([&] {
-        QLockFile held(path + ".lock.held");
+        QLockFile held(path + QStringLiteral(".lock.held"));
         held.lock();
         alarm(10); // a write that waits for a lock would end here
         SettingsStore writer(path);
@@ -240,10 +240,10 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideWithTheirBytes)
         EXPECT_FALSE(fileBytes().contains("broken"));
     }
     // The newest first; the oldest beyond the last kept copy is gone.
-    EXPECT_EQ(ReadBytes(path + ".damaged"), damaged[3]);
-    EXPECT_EQ(ReadBytes(path + ".damaged.1"), damaged[2]);
-    EXPECT_EQ(ReadBytes(path + ".damaged.2"), damaged[1]);
-    EXPECT_FALSE(QFile::exists(path + ".damaged.3"));
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged")), damaged[3]);
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged.1")), damaged[2]);
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged.2")), damaged[1]);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged.3")));
 }
 
 TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
@@ -254,7 +254,7 @@ TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
     writeFile(huge);
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_EQ(ReadBytes(path + ".damaged"), huge);
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged")), huge);
     EXPECT_LT(fileBytes().size(), 200);
 }
 
@@ -271,7 +271,7 @@ TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
     EXPECT_TRUE(QFileInfo(path).isSymLink()); // still the player's link
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
-    EXPECT_EQ(ReadBytes(foreign + ".damaged"), notes);
+    EXPECT_EQ(ReadBytes(foreign + QStringLiteral(".damaged")), notes);
 
     // A link that leads nowhere is refused, and nothing is made.
     QFile::remove(path);
@@ -356,7 +356,7 @@ TEST_F(StoreTest, DamagedFileReadsEmptyAndTakesNewValues)
     set(layout::kSetsKey, "Level", "2");
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
     EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "2");
-    EXPECT_TRUE(QFile::exists(path + ".damaged")); // kept aside, not thrown away
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged"))); // kept aside, not thrown away
 }
 
 TEST_F(StoreTest, DamagedFileKeepsTheValuesThatCanStillBeRead)
@@ -369,7 +369,7 @@ TEST_F(StoreTest, DamagedFileKeepsTheValuesThatCanStillBeRead)
     set(layout::kSetsKey, "Level", "2");
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
     EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
-    EXPECT_TRUE(QFile::exists(path + ".damaged"));
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
 }
 
 TEST_F(StoreTest, UnwritableStoreKeepsNothing)

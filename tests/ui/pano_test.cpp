@@ -361,13 +361,13 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString appDir = modPano::AppDirFrom(folder.path());
         // With no HTML pages beside it, the .chm is opened whatever the desktop has.
-        QCOMPARE(HelpTarget(appDir, false), appDir + "Tavlo.chm");
-        QVERIFY(QDir(folder.path()).mkpath("help"));
-        QFile page(appDir + "help/index.html");
+        QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("Tavlo.chm"));
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("help")));
+        QFile page(appDir + QStringLiteral("help/index.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.close();
-        QCOMPARE(HelpTarget(appDir, true), appDir + "Tavlo.chm");
-        QCOMPARE(HelpTarget(appDir, false), appDir + "help/index.html");
+        QCOMPARE(HelpTarget(appDir, true), appDir + QStringLiteral("Tavlo.chm"));
+        QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("help/index.html"));
     }
 
     void helpThatNothingCanShowIsTold()
@@ -393,7 +393,7 @@ private Q_SLOTS:
         OpenHelp(&owner, appDir);
         QVERIFY(answerer.told.isEmpty()); // nothing has waited for the desktop
         QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
-        QCOMPARE(answerer.told[0], HelpFailureText(appDir + "Tavlo.chm"));
+        QCOMPARE(answerer.told[0], HelpFailureText(appDir + QStringLiteral("Tavlo.chm")));
         qputenv("PATH", path);
     }
 

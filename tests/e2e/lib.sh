@@ -55,15 +55,10 @@ fail() {
 }
 
 # A fresh X server on a free display.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(cat "$work/display")
+    start_xvfb "$work" || fail "Xvfb did not start"
+    pids+=("$xvfb_pid")
 }
 
 # Start the program; sets app_pid, win, and the window's client geometry.

@@ -28,7 +28,7 @@ void BM_RecordsUpdate(benchmark::State& state)
         // Every result enters the table, at the top: the name is asked.
         update.Merge({std::string(), "проф.", ++score, 1}, [&asked] {
             ++asked;
-            return QStringLiteral("Bench");
+            return std::string("Bench");
         });
         update.WriteBack();
         if (!update.stored())

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The rest of the input is the finished game's name.
-    const RecordRow result{RecordName(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size()))), "про.",
+    const RecordRow result{RecordName(input), "про.",
                            static_cast<std::int32_t>(size) - 300, 1};
     const int place = PlaceFor(table, result.score);
     if (place >= kRecordRows)

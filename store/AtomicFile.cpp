@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "NumberText.h"
+
 namespace kubaro {
 
 namespace {
@@ -143,7 +145,7 @@ bool KeepAside(const QString& path, const QString& suffix, int keep, int& error)
 {
     const QByteArray file = QFile::encodeName(path);
     const auto copy = [&file, &suffix](int n) {
-        return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::number(n));
+        return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(FormatNumber(n)));
     };
     for (int n = keep - 1; n > 0; --n)
         ::rename(copy(n - 1).constData(), copy(n).constData()); // a copy not there yet is no failure

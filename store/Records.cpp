@@ -65,11 +65,12 @@ std::string RecordValue(const RecordRow& row)
     return row.name + "," + row.levelTag + "," + FormatNumber(row.score) + "," + FormatNumber(row.cubesLeft) + ";";
 }
 
-std::string RecordName(const QString& typed)
+std::string RecordName(std::string_view typed)
 {
-    if (typed.trimmed().isEmpty())
+    const QString text = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()));
+    if (text.trimmed().isEmpty())
         return std::string(kNoNameText);
-    return Left(typed, kRecordNameLength).toStdString();
+    return Left(text, kRecordNameLength).toStdString();
 }
 
 int PlaceFor(const RecordTable& table, std::int32_t score)
@@ -207,7 +208,7 @@ void RecordsUpdate::Dump()
     m_oldWritten = writeFile(kOldFile, {m_table.begin(), m_table.end()});
 }
 
-void RecordsUpdate::Merge(const RecordRow& result, const std::function<QString()>& askName)
+void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::string()>& askName)
 {
     const RecordTable old = readFile(kOldFile, m_oldWritten, m_table);
     const int place = PlaceFor(old, result.score);

@@ -52,7 +52,7 @@ std::string RecordValue(const RecordRow& row);
 
 // The name a result is recorded under: "Без имени" for a blank name,
 // otherwise its first twenty characters, blanks included.
-std::string RecordName(const QString& typed);
+std::string RecordName(std::string_view typed);
 
 // The place (0-based) at which a score enters the table: ahead of the first
 // row whose score is not above it. -1 when it does not enter.
@@ -89,7 +89,7 @@ public:
 
     void Dump();
     // askName is called at most once, only when the result enters.
-    void Merge(const RecordRow& result, const std::function<QString()>& askName);
+    void Merge(const RecordRow& result, const std::function<std::string()>& askName);
     // The twenty values as one write of the store.
     void WriteBack();
 

@@ -431,7 +431,7 @@ void frmPano::RecordResult()
     RecordsUpdate records(m_store, modPano::appDir);
     records.Dump();
     records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
-                  [this] { return AskPlayerName(this); });
+                  [this] { return AskPlayerName(this).toStdString(); });
     if (m_ending)
         return; // the work files go with the update
     records.WriteBack();

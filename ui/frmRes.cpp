@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "Artwork.h"
+#include "NumberText.h"
 #include "UiStyle.h"
 
 namespace kubaro::ui {
@@ -54,8 +55,8 @@ frmRes::frmRes(SettingsStore& store, QWidget* owner)
     const RecordRow start = DefaultRecordRow();
     for (int i = 0; i < kRecordRows; ++i) {
         const QString texts[] = {QStringLiteral("%1.").arg(i + 1), QString::fromStdString(start.name),
-                                 QString::fromStdString(start.levelTag), QString::number(start.score),
-                                 QString::number(start.cubesLeft)};
+                                 QString::fromStdString(start.levelTag), QString::fromStdString(FormatNumber(start.score)),
+                                 QString::fromStdString(FormatNumber(start.cubesLeft))};
         for (int k = 0; k < 5; ++k) {
             const Column& column = columns[k];
             auto* label = new QLabel(texts[k], fraRes);

@@ -39,7 +39,7 @@ std::string Generation(int g, int i)
         if (records) {
             RecordsUpdate update(store, programDir);
             update.Dump();
-            update.Merge({"", "про.", g, 0}, [g] { return QStringLiteral("Игрок %1").arg(g); });
+            update.Merge({"", "про.", g, 0}, [g] { return "Игрок " + FormatNumber(g); });
             update.WriteBack();
         }
         WriteSavedGame(store, Generation(g, 99));
@@ -123,7 +123,7 @@ TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
     {
         RecordsUpdate update(store, programDir);
         update.Dump();
-        update.Merge({"", "про.", 3840, 1}, [] { return QStringLiteral("Победитель"); });
+        update.Merge({"", "про.", 3840, 1}, [] { return std::string("Победитель"); });
         update.WriteBack();
     }
     std::mt19937 random(11);

@@ -39,7 +39,7 @@ protected:
         records.Dump();
         records.Merge(result, [&] {
             ++namesAsked;
-            return typed;
+            return typed.toStdString();
         });
         records.WriteBack();
     }
@@ -86,10 +86,10 @@ TEST(RecordValues, NamesSplittingAndRows)
 
 TEST(RecordValues, NamesGoInAsTyped)
 {
-    EXPECT_EQ(RecordName(QStringLiteral("")), "Без имени");
-    EXPECT_EQ(RecordName(QStringLiteral("   ")), "Без имени");
-    EXPECT_EQ(RecordName(QStringLiteral("  Вася")), "  Вася");
-    EXPECT_EQ(RecordName(QString(25, QChar(0x0416))), QString(20, QChar(0x0416)).toStdString());
+    EXPECT_EQ(RecordName(""), "Без имени");
+    EXPECT_EQ(RecordName("   "), "Без имени");
+    EXPECT_EQ(RecordName("  Вася"), "  Вася");
+    EXPECT_EQ(RecordName(QString(25, QChar(0x0416)).toStdString()), QString(20, QChar(0x0416)).toStdString());
 }
 
 TEST(RecordValues, RecordLinesCarryQuotesInNames)
@@ -226,7 +226,7 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
     RecordsUpdate records(store, programDir);
     records.Dump();
     overwrite(RecordsUpdate::kOldFile, "Old", 50); // the merge reads the dump's file
-    records.Merge({"", "нач.", 60, 1}, [] { return QStringLiteral("New"); });
+    records.Merge({"", "нач.", 60, 1}, [] { return std::string("New"); });
     EXPECT_EQ(storedValues(), Defaults(20)); // nothing stored before the write-back
 
     records.WriteBack();
@@ -236,7 +236,7 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
 
     RecordsUpdate again(store, programDir);
     again.Dump();
-    again.Merge({"", "нач.", 10, 1}, [] { return QStringLiteral("Nobody"); });
+    again.Merge({"", "нач.", 10, 1}, [] { return std::string("Nobody"); });
     overwrite(RecordsUpdate::kNewFile, "Later", 70); // the write-back reads the merge's file
     again.WriteBack();
     EXPECT_EQ(storedValues(), Values(20, "Later,проф.,70,5;"));
@@ -270,7 +270,7 @@ TEST_F(RecordsTest, AnUpdateTheStoreRefusesSaysSo)
     RecordsUpdate records(blocked, programDir);
     records.Dump();
     EXPECT_FALSE(records.stored());
-    records.Merge({"", "нач.", 450, 1}, [] { return QStringLiteral("Вася"); });
+    records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
     records.WriteBack();
     EXPECT_FALSE(records.stored());
     EXPECT_EQ(storedValues(), before);

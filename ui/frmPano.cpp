@@ -145,10 +145,30 @@ void frmPano::createPanel(QWidget* client)
     fraPanoGL->setObjectName(QStringLiteral("fraPanoGL"));
     fraPanoGL->setFrameStyle(QFrame::Box | QFrame::Sunken);
     fraPanoGL->setGeometry(TwipsRect(5820, -40, 1980, 5828));
+    createFigures(fraPanoGL);
 
-    const auto figure = [this, fraPanoGL](const char* name, Caption caption, int top, const QColor& color) {
-        addPanelLabel(fraPanoGL, FigureCaption(caption), top, false);
-        QLabel* value = addPanelLabel(fraPanoGL, QString(), top + 240, true);
+    // linBr_02 and linBr_01: an etched separator.
+    auto* separator = new QFrame(fraPanoGL);
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setGeometry(TwipsRect(15, 3810, 1940, 30));
+
+    createButtons(fraPanoGL);
+
+    lblMain = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), fraPanoGL);
+    lblMain->setObjectName(QStringLiteral("lblMain"));
+    lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
+    lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblMain->setFont(CreditFont());
+    QPalette grey = lblMain->palette();
+    grey.setColor(QPalette::WindowText, kCreditColor);
+    lblMain->setPalette(grey);
+}
+
+void frmPano::createFigures(QWidget* panel)
+{
+    const auto figure = [this, panel](const char* name, Caption caption, int top, const QColor& color) {
+        addPanelLabel(panel, FigureCaption(caption), top, false);
+        QLabel* value = addPanelLabel(panel, QString(), top + 240, true);
         value->setObjectName(QString::fromLatin1(name));
         QPalette colors = value->palette();
         colors.setColor(QPalette::WindowText, color);
@@ -166,35 +186,21 @@ void frmPano::createPanel(QWidget* client)
     setCaption(Caption::Hod, "0");
     setCaption(Caption::Var, "0");
     setCaption(Caption::Time, "00:00");
+}
 
-    // linBr_02 and linBr_01: an etched separator.
-    auto* separator = new QFrame(fraPanoGL);
-    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    separator->setGeometry(TwipsRect(15, 3810, 1940, 30));
-
-    const auto button = [this, fraPanoGL](const char* name, const char* caption, int top) {
-        auto* push = new QPushButton(QString::fromUtf8(caption), fraPanoGL);
+void frmPano::createButtons(QWidget* panel)
+{
+    const auto button = [this, panel](const char* name, const char* caption, int top, void (frmPano::*click)()) {
+        auto* push = new QPushButton(QString::fromUtf8(caption), panel);
         push->setObjectName(QString::fromLatin1(name));
         push->setGeometry(TwipsRect(140, top, 1695, 300));
         push->setFocusPolicy(Qt::TabFocus);
+        connect(push, &QPushButton::clicked, this, click);
         return push;
     };
-    cmdGameN = button("cmdGameN", "Новая игра", 4560);
-    cmdGameS = button("cmdGameS", "Сохранить игру", 4920);
-    cmdGameL = button("cmdGameL", "Загрузить игру", 5280);
-    connect(cmdGameN, &QPushButton::clicked, this, &frmPano::cmdGameN_Click);
-    connect(cmdGameS, &QPushButton::clicked, this, &frmPano::cmdGameS_Click);
-    connect(cmdGameL, &QPushButton::clicked, this, &frmPano::cmdGameL_Click);
-
-    lblMain = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), fraPanoGL);
-    lblMain->setObjectName(QStringLiteral("lblMain"));
-    lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
-    lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblMain->setFont(CreditFont());
-    QPalette grey = lblMain->palette();
-    grey.setColor(QPalette::WindowText, kCreditColor);
-    lblMain->setPalette(grey);
-
+    cmdGameN = button("cmdGameN", "Новая игра", 4560, &frmPano::cmdGameN_Click);
+    cmdGameS = button("cmdGameS", "Сохранить игру", 4920, &frmPano::cmdGameS_Click);
+    cmdGameL = button("cmdGameL", "Загрузить игру", 5280, &frmPano::cmdGameL_Click);
     setTabOrder(picPano, cmdGameN);
     setTabOrder(cmdGameN, cmdGameS);
     setTabOrder(cmdGameS, cmdGameL);

@@ -77,6 +77,8 @@ private:
 
     void createBoard(QWidget* client);
     void createPanel(QWidget* client);
+    void createFigures(QWidget* panel);
+    void createButtons(QWidget* panel);
     void createMenus();
     void createTimers();
     void storeMissingDefaults();

@@ -24,6 +24,15 @@ struct Column {
     const char* tooltip;
 };
 
+// Place, name, level, score and cubes left, left to right.
+const Column kColumns[] = {
+    {120, 495, Qt::AlignRight, false, "Место"},
+    {720, 3495, Qt::AlignLeft, false, "Имя"},
+    {4200, 735, Qt::AlignHCenter, false, "Уровень"},
+    {4920, 1095, Qt::AlignHCenter, true, "Очки"},
+    {6000, 735, Qt::AlignHCenter, true, "Кубиков осталось"},
+};
+
 } // namespace
 
 frmRes::frmRes(SettingsStore& store, QWidget* owner)
@@ -44,37 +53,35 @@ frmRes::frmRes(SettingsStore& store, QWidget* owner)
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     rule->setGeometry(TwipsRect(10, 600, 6930, 30));
 
-    const Column columns[] = {
-        {120, 495, Qt::AlignRight, false, "Место"},
-        {720, 3495, Qt::AlignLeft, false, "Имя"},
-        {4200, 735, Qt::AlignHCenter, false, "Уровень"},
-        {4920, 1095, Qt::AlignHCenter, true, "Очки"},
-        {6000, 735, Qt::AlignHCenter, true, "Кубиков осталось"},
-    };
+    for (int i = 0; i < kRecordRows; ++i)
+        createRow(fraRes, i);
+    Form_Load(store);
+}
+
+void frmRes::createRow(QWidget* frame, int i)
+{
     std::array<QLabel*, kRecordRows>* arrays[] = {&lblMesto, &lblName, &lblLev, &lblSum, &lblSqr};
     const RecordRow start = DefaultRecordRow();
-    for (int i = 0; i < kRecordRows; ++i) {
-        const QString texts[] = {QStringLiteral("%1.").arg(i + 1), QString::fromStdString(start.name),
-                                 QString::fromStdString(start.levelTag), QString::fromStdString(FormatNumber(start.score)),
-                                 QString::fromStdString(FormatNumber(start.cubesLeft))};
-        for (int k = 0; k < 5; ++k) {
-            const Column& column = columns[k];
-            auto* label = new QLabel(texts[k], fraRes);
-            label->setGeometry(TwipsRect(column.left, 720 + 240 * i, column.width, 255));
-            label->setAlignment(column.alignment | Qt::AlignTop);
-            label->setFont(WindowFont(column.bold));
-            label->setToolTip(QString::fromUtf8(column.tooltip));
-            label->setTextFormat(Qt::PlainText); // a stored name is never markup
-            (*arrays[k])[static_cast<std::size_t>(i)] = label;
-        }
-        QPalette highlight = lblSum[static_cast<std::size_t>(i)]->palette();
-        highlight.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-        lblSum[static_cast<std::size_t>(i)]->setPalette(highlight);
-        QPalette blue = lblSqr[static_cast<std::size_t>(i)]->palette();
-        blue.setColor(QPalette::WindowText, kCubesColor);
-        lblSqr[static_cast<std::size_t>(i)]->setPalette(blue);
+    const QString texts[] = {QStringLiteral("%1.").arg(i + 1), QString::fromStdString(start.name),
+                             QString::fromStdString(start.levelTag), QString::fromStdString(FormatNumber(start.score)),
+                             QString::fromStdString(FormatNumber(start.cubesLeft))};
+    const auto row = static_cast<std::size_t>(i);
+    for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+        const Column& column = kColumns[k];
+        auto* label = new QLabel(texts[k], frame);
+        label->setGeometry(TwipsRect(column.left, 720 + 240 * i, column.width, 255));
+        label->setAlignment(column.alignment | Qt::AlignTop);
+        label->setFont(WindowFont(column.bold));
+        label->setToolTip(QString::fromUtf8(column.tooltip));
+        label->setTextFormat(Qt::PlainText); // a stored name is never markup
+        (*arrays[k])[row] = label;
     }
-    Form_Load(store);
+    QPalette highlight = lblSum[row]->palette();
+    highlight.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+    lblSum[row]->setPalette(highlight);
+    QPalette blue = lblSqr[row]->palette();
+    blue.setColor(QPalette::WindowText, kCubesColor);
+    lblSqr[row]->setPalette(blue);
 }
 
 void frmRes::Form_Load(SettingsStore& store)

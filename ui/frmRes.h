@@ -28,6 +28,8 @@ public:
     std::array<QLabel*, kRecordRows> lblSqr{};
 
 private:
+    // The five labels of a row of the table, showing the default row.
+    void createRow(QWidget* frame, int i);
     void Form_Load(SettingsStore& store);
 };
 

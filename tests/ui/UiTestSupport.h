@@ -3,9 +3,15 @@
 
 #pragma once
 
+#include <memory>
+
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include "SettingsStore.h"
+#include "frmPano.h"
 
 namespace kubaro::test {
 
@@ -23,5 +29,37 @@ inline void ShowActive(QWidget& window)
     if (!QTest::qWaitForWindowActive(&window))
         qFatal("the window never became active");
 }
+
+// A main window over a store of its own in a fresh temporary folder, both
+// made anew for each test: a Qt Test class derives from it and calls
+// freshStore() in its init() and closeWindow() in its cleanup().
+class WindowFixture : public QObject {
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<ui::frmPano> m_window;
+
+    void freshStore()
+    {
+        FailOnQtWarnings();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
+    }
+    // The window made by make, shown and active in place of the last one.
+    template <typename Make>
+    ui::frmPano& showWindow(Make make)
+    {
+        m_window.reset();
+        m_window = make();
+        ShowActive(*m_window);
+        return *m_window;
+    }
+    void closeWindow()
+    {
+        if (m_window)
+            m_window->hide();
+        m_window.reset();
+    }
+};
 
 } // namespace kubaro::test

@@ -33,24 +33,12 @@ using namespace kubaro::ui;
 using kubaro::test::DialogAnswerer;
 using Controls = kubaro::test::PanoControls;
 
-namespace {
-
-
-} // namespace
-
-class FlowTest : public QObject {
+class FlowTest : public kubaro::test::WindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<frmPano> m_window;
 
     frmPano& openWindow()
     {
-        m_window.reset();
-        m_window = std::make_unique<frmPano>(*m_store);
-        kubaro::test::ShowActive(*m_window);
-        return *m_window;
+        return showWindow([this] { return std::make_unique<frmPano>(*m_store); });
     }
     // A click in the middle of a cell of the board now shown.
     void clickCell(int col, int row)
@@ -77,14 +65,8 @@ class FlowTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        kubaro::test::FailOnQtWarnings();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
-    }
-
-    void cleanup() { m_window.reset(); }
+    void init() { freshStore(); }
+    void cleanup() { closeWindow(); }
 
     void saveOutlivesTheProgramAndBringsItsLevel()
     {

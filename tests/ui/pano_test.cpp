@@ -48,19 +48,14 @@ QColor ToColor(Rgb rgb)
 
 } // namespace
 
-class PanoTest : public QObject {
+class PanoTest : public kubaro::test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SettingsStore> m_store;
-    std::unique_ptr<frmPano> m_window;
     int m_second = 0;
 
     frmPano& openWindow()
     {
-        m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
-        kubaro::test::ShowActive(*m_window);
-        return *m_window;
+        return showWindow([this] { return std::make_unique<frmPano>(*m_store, [this] { return m_second; }); });
     }
     std::string stored(std::string_view value) const
     {
@@ -78,18 +73,10 @@ private Q_SLOTS:
 
     void init()
     {
-        kubaro::test::FailOnQtWarnings();
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
+        freshStore();
         modPano::dlgAnswer = false;
     }
-
-    void cleanup()
-    {
-        if (m_window)
-            m_window->hide();
-        m_window.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void firstRunOpensIdleAndWritesTheDefaults()
     {

@@ -30,7 +30,7 @@ BoardSurface::BoardSurface(QWidget* parent)
     setGeometry(TwipsRect(kDesignPos, kDesignPos, kDesignSize, kDesignSize));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resetImage();
+    // The image is made when a level places the surface.
 }
 
 QColor BoardSurface::background() const
@@ -133,8 +133,12 @@ void BoardSurface::endCells()
 void BoardSurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const qreal dpr = devicePixelRatioF();
     const QRect dirty = event->rect();
+    if (m_image.isNull()) {
+        painter.fillRect(dirty, background());
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
     const QRectF source(dirty.x() * dpr, dirty.y() * dpr, dirty.width() * dpr, dirty.height() * dpr);
     painter.drawImage(QRectF(dirty), m_image, source);
 }

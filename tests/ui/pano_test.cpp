@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Level"), std::string("0"));
         QCOMPARE(stored("Color"), std::string("1"));
         QCOMPARE(w.state().levelSetting, std::string());
-        QCOMPARE(Controls(w).picPano->image().pixelColor(10, 10), Controls(w).picPano->background());
+        QCOMPARE(Controls(w).picPano->grab().toImage().pixelColor(10, 10), Controls(w).picPano->background());
         QCOMPARE(w.windowTitle(), QStringLiteral("Игра \"Kubaro\""));
 
         // F2 starts the first game: beginner board, violet cubes.

@@ -30,9 +30,8 @@ StoredSettings ReadSettings(const SettingsStore& store)
             store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color))};
 }
 
-bool StoreMissingDefaults(SettingsStore& store)
+bool StoreMissingDefaults(SettingsStore& store, const StoredSettings& found)
 {
-    const StoredSettings found = ReadSettings(store);
     SettingsStore::Values defaults;
     if (found.level.empty())
         defaults.emplace_back(valueName(Setting::Level), DefaultText(Setting::Level));

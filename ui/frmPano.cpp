@@ -262,16 +262,16 @@ void frmPano::LoadSettings()
         // At start-up the window comes first: the defaults go to the disk
         // once it is on the screen.
         m_defaultsLater = false;
-        QTimer::singleShot(0, this, [this] { storeMissingDefaults(); });
+        QTimer::singleShot(0, this, [this] { storeMissingDefaults(ReadSettings(m_store)); });
     } else {
-        storeMissingDefaults();
+        storeMissingDefaults(settings);
     }
     m_game.ApplySettings(settings.level, settings.color);
 }
 
-void frmPano::storeMissingDefaults()
+void frmPano::storeMissingDefaults(const StoredSettings& found)
 {
-    if (!StoreMissingDefaults(m_store))
+    if (!StoreMissingDefaults(m_store, found))
         reportStoreFailure(StoreWrite::Settings);
 }
 
@@ -495,21 +495,21 @@ void frmPano::setCaption(Caption caption, const std::string& text)
     const QString shown = QString::fromStdString(text);
     label->setText(shown);
     label->setAccessibleName(FigureCaption(caption) + QLatin1Char(' ') + shown);
-    if (caption == Caption::Sqr) {
-        m_cubesShown = shown;
+    if (caption == Caption::Sqr)
         describeBoard();
-    }
 }
 
 void frmPano::describeBoard()
 {
+    const auto level = static_cast<std::size_t>(m_boardLevel);
+    const QString cubes = lblSqr->text();
     QString text = QStringLiteral("Уровень «%1», %2×%2. ")
-                       .arg(QString::fromUtf8(kLevelItems.at(static_cast<std::size_t>(m_boardLevel)).caption))
-                       .arg(m_boardSide);
-    if (m_cubesShown == QLatin1String("0"))
+                       .arg(QString::fromUtf8(kLevelItems.at(level).caption))
+                       .arg(Levels().at(level).side);
+    if (cubes == QLatin1String("0"))
         text += QStringLiteral("Кубиков на доске нет.");
     else
-        text += QStringLiteral("Кубиков осталось: %1.").arg(m_cubesShown);
+        text += QStringLiteral("Кубиков осталось: %1.").arg(cubes);
     picPano->setAccessibleDescription(text);
 }
 
@@ -541,7 +541,6 @@ void frmPano::placeBoard(const LevelSpec& level)
 {
     picPano->place(level);
     m_boardLevel = level.level;
-    m_boardSide = level.side;
     describeBoard();
 }
 

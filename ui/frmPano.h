@@ -81,7 +81,7 @@ private:
     void createButtons(QWidget* panel);
     void createMenus();
     void createTimers();
-    void storeMissingDefaults();
+    void storeMissingDefaults(const StoredSettings& found);
     QLabel* addPanelLabel(QWidget* panel, const QString& text, int top, bool value);
 
     void cmdGameN_Click();
@@ -128,9 +128,7 @@ private:
 
     SettingsStore& m_store;
     Game m_game;
-    int m_boardLevel = 0;
-    int m_boardSide = 7;
-    QString m_cubesShown;
+    int m_boardLevel = 0; // the level the board surface is placed for
     bool m_defaultsLater = true; // the first load writes its defaults after the window shows
     bool m_watchingScreen = false;
     bool m_ending = false;

@@ -382,7 +382,7 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     EXPECT_EQ(blocked.lastError(), ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
     for (int load = 0; load < 2; ++load) {
-        EXPECT_FALSE(StoreMissingDefaults(blocked));
+        EXPECT_FALSE(StoreMissingDefaults(blocked, ReadSettings(blocked)));
         EXPECT_EQ(ReadSettings(blocked).level, "");
     }
 }
@@ -392,17 +392,17 @@ TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
     StoredSettings found = ReadSettings(store);
     EXPECT_EQ(found.level, "");
     EXPECT_EQ(found.color, "");
-    EXPECT_TRUE(StoreMissingDefaults(store));
+    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
     EXPECT_EQ(store.commits(), 1); // both defaults in one write
     found = ReadSettings(store);
     EXPECT_EQ(found.level, "0");
     EXPECT_EQ(found.color, "1");
-    EXPECT_TRUE(StoreMissingDefaults(store));
+    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
     EXPECT_EQ(store.commits(), 1); // nothing missing, nothing written
 
     SaveSetting(store, Setting::Color, "2");
     SaveSetting(store, Setting::Level, "");
-    EXPECT_TRUE(StoreMissingDefaults(store));
+    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
     EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");
 }

@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.kubaro.kubaro"));
+    QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
     kubaro::ui::LoadQtTranslation();

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
 
-# start_xvfb FOLDER: starts a private X server on a free display, waits until
-# it answers, and exports DISPLAY; xvfb_pid is its process. FOLDER holds the
-# display number. Sourced by the end-to-end tests and scripts/measure.sh.
+# start_xvfb FOLDER [WIDTHxHEIGHT]: starts a private X server on a free
+# display (1024x768 unless told), waits until it answers, and exports
+# DISPLAY; xvfb_pid is its process. FOLDER holds the display number. Sourced
+# by the end-to-end tests and scripts/measure.sh.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break

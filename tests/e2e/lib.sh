@@ -56,9 +56,23 @@ fail() {
 
 # A fresh X server on a free display.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+# start_x [WIDTHxHEIGHT]
 start_x() {
-    start_xvfb "$work" || fail "Xvfb did not start"
+    start_xvfb "$work" "$@" || fail "Xvfb did not start"
     pids+=("$xvfb_pid")
+}
+
+# A real window manager on the server (openbox, which is small): it frames,
+# places and focuses the windows as on a player's desktop. Returns once it
+# has taken over the screen.
+start_wm() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
 }
 
 # Start the program; sets app_pid, win, and the window's client geometry.

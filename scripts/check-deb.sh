@@ -21,7 +21,7 @@ deb=$(bash "$root_dir/scripts/package.sh" | tail -n 1)
 chroot_dir=$(realpath -m "${1:-$root_dir/build-deb/debian-root}")
 if [ ! -x "$chroot_dir/usr/bin/apt-get" ]; then
     echo "== debootstrap into $chroot_dir"
-    debootstrap --variant=minbase bookworm "$chroot_dir" >/dev/null
+    make_debian_root "$chroot_dir"
 fi
 in_root() {
     chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"

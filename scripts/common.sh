@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
 
-# Shared by play.sh and test.sh: the packages the program needs to build and
-# run, and the configure-and-build step.
+# Shared by the scripts: the packages the program needs to build and run,
+# the configure-and-build step, and the making of a fresh Debian root.
 
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -19,9 +19,10 @@ build_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fp-utils-3.2.2
 # check the manual pages, and dpkg-dev for the Debian package.
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool x11-utils imagemagick openbox
                sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db)
-# To make the Debian package and check it: debhelper, lintian, and
-# hardening-check from devscripts.
-package_packages=(debhelper lintian devscripts git)
+# To make the Debian package and check it: build-essential, which
+# dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
+# devscripts.
+package_packages=(build-essential debhelper lintian devscripts git)
 # For the fuzz targets: clang with libFuzzer.
 fuzz_packages=(clang libclang-rt-14-dev)
 
@@ -29,6 +30,18 @@ fuzz_packages=(clang libclang-rt-14-dev)
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S "$root_dir" -B "$dir" "$@" >/dev/null
+    mkdir -p "$dir"
+    cmake -S "$root_dir" -B "$dir" "$@" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
     cmake --build "$dir" --parallel "$(nproc)" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
+}
+
+# The Debian mirror that debootstrap fetches from; DEBIAN_MIRROR overrides it.
+debian_mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# make_debian_root DIR [debootstrap options...]: a minimal Debian 12 root in
+# DIR, made by debootstrap. Its log goes to DIR.log, and is shown if it fails.
+make_debian_root() {
+    local dir=$1
+    shift
+    debootstrap --variant=minbase "$@" bookworm "$dir" "$debian_mirror" >"$dir.log" 2>&1 \
+        || { tail -n 40 "$dir.log"; return 1; }
 }

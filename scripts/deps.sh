@@ -3,7 +3,9 @@
 # Copyright (C) 2026 The Kubaro developers
 
 # Installs those of the Debian packages named on the command line that are
-# missing; does nothing when all are there.
+# missing; does nothing when all are there. apt-get's output is kept in a
+# log that is shown only when it fails. Without root and without sudo, prints
+# the one apt-get line to run as root and fails.
 set -euo pipefail
 
 missing=()
@@ -19,11 +21,15 @@ if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
         echo "These Debian packages are missing: ${missing[*]}" >&2
         echo "Install them as root, then run this command again:" >&2
-        echo "    apt-get install ${missing[*]}" >&2
+        echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     as_root=(sudo)
 fi
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+"${as_root[@]}" apt-get update -qq >"$log" 2>&1 \
+    && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}" >>"$log" 2>&1 \
+    || { cat "$log" >&2; echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }

@@ -31,5 +31,8 @@ CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO
 bash "$root_dir/scripts/fuzz.sh" 5
 
 echo "== Debian package"
-bash "$root_dir/scripts/package.sh" >/dev/null
+mkdir -p "$root_dir/build-deb"
+# package.sh says much; its words are shown only when it fails.
+bash "$root_dir/scripts/package.sh" >"$root_dir/build-deb/package.log" 2>&1 \
+    || { cat "$root_dir/build-deb/package.log"; echo "the Debian package failed its checks"; exit 1; }
 echo "lintian and hardening-check: ok"

@@ -10,6 +10,8 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # for the help file, a font with Cyrillic letters, and xdg-open to show the
 # help.
 build_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fp-utils-3.2.2 fonts-dejavu-core xdg-utils)
+# xcb's headers: a copy that answers a launch ends its startup sequence on X.
+build_packages+=(libxcb1-dev)
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests, with xprop to read the window titles.

@@ -4,9 +4,13 @@
 #include "SingleInstance.h"
 
 #include <QFile>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +26,41 @@ namespace {
 constexpr const char* kLockName = "kubaro.lock";
 constexpr const char* kPipeName = "kubaro.raise";
 
+constexpr QByteArrayView kRaise("raise");
+constexpr QByteArrayView kStartupField("startup=");
+constexpr QByteArrayView kTokenField("token=");
+// What one wake-up reads at most; the rest waits for the next.
+constexpr qsizetype kReadLimit = 16 * PIPE_BUF;
+static_assert(SingleInstance::kMaxMessageLength < PIPE_BUF, "a message is written in one piece");
+
+LaunchIds ReadLine(QByteArrayView line)
+{
+    LaunchIds launch;
+    if (line.size() > SingleInstance::kMaxMessageLength)
+        return launch;
+    qsizetype at = 0;
+    bool first = true;
+    while (at <= line.size()) {
+        qsizetype end = line.indexOf(' ', at);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView word = line.sliced(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (word != kRaise)
+                return {};
+            first = false;
+        } else if (word.startsWith(kStartupField)) {
+            if (const QByteArrayView id = word.sliced(kStartupField.size()); IsAcceptableLaunchId(id))
+                launch.startupId = id.toByteArray();
+        } else if (word.startsWith(kTokenField)) {
+            if (const QByteArrayView token = word.sliced(kTokenField.size()); IsAcceptableLaunchId(token))
+                launch.activationToken = token.toByteArray();
+        }
+    }
+    return launch;
+}
+
 // A real folder (not a link) that this user owns and nobody else may write.
 bool IsPrivateFolder(const QString& folder)
 {
@@ -32,6 +71,26 @@ bool IsPrivateFolder(const QString& folder)
 
 } // namespace
 
+// Takes the program's own launch ids out of the environment once the first
+// window has been exposed and the events of that have been handled.
+class LaunchIdsForgetter : public QObject {
+public:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && !m_done) { // only windows are exposed
+            m_done = true;
+            QTimer::singleShot(0, this, [this] {
+                ForgetLaunchIdsInEnvironment();
+                QCoreApplication::instance()->removeEventFilter(this);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
 SingleInstance::SingleInstance(QString folder)
     : m_folder(std::move(folder))
 {
@@ -39,6 +98,7 @@ SingleInstance::SingleInstance(QString folder)
 
 SingleInstance::~SingleInstance()
 {
+    m_forgetter.reset();
     m_notifier.reset();
     if (m_pipeFd >= 0)
         ::close(m_pipeFd);
@@ -77,8 +137,38 @@ bool SingleInstance::acquire()
     return !running;
 }
 
-void SingleInstance::listen(std::function<void()> raise)
+QByteArray SingleInstance::RaiseMessage(const LaunchIds& launch)
 {
+    QByteArray message = kRaise.toByteArray();
+    if (IsAcceptableLaunchId(launch.startupId))
+        message += ' ' + kStartupField.toByteArray() + launch.startupId;
+    if (IsAcceptableLaunchId(launch.activationToken))
+        message += ' ' + kTokenField.toByteArray() + launch.activationToken;
+    return message + '\n';
+}
+
+std::vector<LaunchIds> SingleInstance::ReadRequests(QByteArrayView bytes)
+{
+    std::vector<LaunchIds> requests;
+    qsizetype at = 0;
+    while (at < bytes.size() && requests.size() < kMaxRequestsAtOnce) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size(); // an unfinished rest: not from a copy of this program
+        requests.push_back(ReadLine(bytes.sliced(at, end - at)));
+        at = end + 1;
+    }
+    return requests;
+}
+
+void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
+{
+    // Qt uses this copy's own launch ids: its X platform as the application
+    // object is made, its Wayland platform as the first window to be shown
+    // is exposed. Then they are taken out of the environment, so that the
+    // programs this copy starts do not inherit them.
+    m_forgetter = std::make_unique<LaunchIdsForgetter>();
+    QCoreApplication::instance()->installEventFilter(m_forgetter.get());
     if (m_lockFd < 0)
         return; // without the lock the pipe may be another copy's
     const QByteArray pipe = QFile::encodeName(path(kPipeName));
@@ -95,14 +185,17 @@ void SingleInstance::listen(std::function<void()> raise)
     m_raise = std::move(raise);
     m_notifier = std::make_unique<QSocketNotifier>(m_pipeFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
-        char bytes[64];
-        while (::read(m_pipeFd, bytes, sizeof bytes) > 0) {
-        }
-        m_raise();
+        QByteArray bytes;
+        char chunk[PIPE_BUF];
+        ssize_t got = 0;
+        while (bytes.size() < kReadLimit && (got = ::read(m_pipeFd, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, got);
+        for (const LaunchIds& launch : ReadRequests(bytes))
+            m_raise(launch);
     });
 }
 
-void SingleInstance::askToRaise() const
+void SingleInstance::askToRaise(const LaunchIds& launch) const
 {
     if (m_folder.isEmpty())
         return;
@@ -110,8 +203,8 @@ void SingleInstance::askToRaise() const
     const int fd = ::open(QFile::encodeName(path(kPipeName)).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    const char raise = 'r';
-    [[maybe_unused]] const ssize_t written = ::write(fd, &raise, 1);
+    const QByteArray message = RaiseMessage(launch);
+    [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
     ::close(fd);
 }
 

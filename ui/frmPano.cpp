@@ -18,6 +18,7 @@
 
 #include "BoardSurface.h"
 #include "HelpLauncher.h"
+#include "LaunchActivation.h"
 #include "NumberText.h"
 #include "Records.h"
 #include "SavedGame.h"
@@ -391,13 +392,15 @@ void frmPano::EndNow()
     QCoreApplication::exit(0); // also ends the loop of any dialog still open
 }
 
-void frmPano::BringToFront()
+void frmPano::BringToFront(const LaunchIds& launch)
 {
     showNormal();
     raise();
-    // X ignores a focus request stamped earlier than the last change of
-    // focus, and Qt stamps it with the time of the window's last event,
-    // which may be old. Changing a property of the window (the title, with
+    if (ActivateForLaunch(*this, launch))
+        return;
+    // Without the launch's time or token: X ignores a focus request stamped
+    // earlier than the last change of focus, and Qt stamps it with the time
+    // of the window's last event, which may be old. Changing a property of the window (the title, with
     // a zero-width space that nobody sees, then back) brings events with the
     // server's present time, and the request goes after them.
     const QString title = windowTitle();

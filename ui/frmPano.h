@@ -10,6 +10,7 @@
 
 #include "Game.h"
 #include "GameView.h"
+#include "LaunchIds.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "StoreMessage.h"
@@ -43,8 +44,9 @@ public:
     // signal to end. A records update under way stops before it writes.
     void EndNow();
     // Show the window above the others, with the keyboard focus: for a
-    // later copy of the program that ends in its favour.
-    void BringToFront();
+    // later copy of the program that ends in its favour, answering that
+    // copy's launch.
+    void BringToFront(const LaunchIds& launch);
 
 protected:
     void showEvent(QShowEvent* event) override;

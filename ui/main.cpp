@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
     kubaro::ui::frmPano window(store);
     const kubaro::ui::EndSignals endSignals([&window] { window.EndNow(); });
-    instance.listen([&window] { window.BringToFront(); });
+    instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.BringToFront(launch); });
     window.show();
     kubaro::ui::CentreOnScreen(window);
     return app.exec();

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LaunchActivation.h"
 #include "SingleInstance.h"
 
+using kubaro::ui::LaunchIds;
 using kubaro::ui::SingleInstance;
 
 namespace {
@@ -138,7 +141,7 @@ TEST_F(SingleInstanceTest, ALaterCopyRaisesTheRunningOne)
     SingleInstance running(folder);
     ASSERT_TRUE(running.acquire());
     int raised = 0;
-    running.listen([&raised] { ++raised; });
+    running.listen([&raised](const LaunchIds&) { ++raised; });
     SingleInstance later(folder);
     later.askToRaise();
     later.askToRaise();
@@ -150,6 +153,156 @@ TEST_F(SingleInstanceTest, ALaterCopyRaisesTheRunningOne)
     // Nobody listens once the running copy has gone: asking ends at once.
     SingleInstance gone(QDir::tempPath() + QStringLiteral("/no-such-kubaro-folder"));
     gone.askToRaise();
+}
+
+namespace {
+
+// A running copy that records what later copies ask for.
+class RaiseTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[21] = "single_instance_test";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv};
+    QTemporaryDir dir;
+    SingleInstance running{dir.path()};
+    std::vector<LaunchIds> asked;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(running.acquire());
+        running.listen([this](const LaunchIds& launch) { asked.push_back(launch); });
+    }
+    // Writes bytes to the pipe as anything of this user could.
+    void writeRaw(const QByteArray& bytes) const
+    {
+        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("kubaro.raise"))).constData(),
+                              O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    // Lets the running copy read until it has had `count` requests, or a
+    // while has gone by.
+    void waitFor(std::size_t count)
+    {
+        for (int i = 0; i < 500 && asked.size() < count; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            usleep(1000);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
+} // namespace
+
+TEST_F(RaiseTest, ALaterCopyHandsOverTheIdsOfItsLaunch)
+{
+    const LaunchIds launch{"xfce4-panel/|usr|games|kubaro/1234-0-host_TIME98765", "a1b2c3d4e5f6-token"};
+    SingleInstance(dir.path()).askToRaise(launch);
+    waitFor(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], launch);
+
+    // One of the two, and neither: each raises, with what it had.
+    SingleInstance(dir.path()).askToRaise({"only-x_TIME5", {}});
+    SingleInstance(dir.path()).askToRaise({});
+    waitFor(3);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1], (LaunchIds{"only-x_TIME5", {}}));
+    EXPECT_EQ(asked[2], LaunchIds{});
+}
+
+TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
+{
+    writeRaw("raise startup=" + QByteArray(3000, 'a') + " token=fine\n"); // too long as a whole
+    writeRaw(QByteArray("raise startup=bad\x01id token=bad\x7fone\n"));        // not printable
+    writeRaw("hello world\n");                                              // not a request
+    writeRaw("raise startup=" + QByteArray(kubaro::ui::kMaxLaunchIdLength + 1, 'b') + " token=kept\n");
+    waitFor(4);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0], LaunchIds{});
+    EXPECT_EQ(asked[1], LaunchIds{});
+    EXPECT_EQ(asked[2], LaunchIds{});
+    EXPECT_EQ(asked[3], (LaunchIds{{}, "kept"})); // the id too long, the token taken
+
+    // An unfinished rest (one byte, as an earlier version wrote) raises too.
+    asked.clear();
+    writeRaw("r");
+    waitFor(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], LaunchIds{});
+
+    // A flood is read in bounded pieces, each raising a bounded number of
+    // times, without ids.
+    asked.clear();
+    writeRaw(QByteArray(60000, '\n'));
+    waitFor(1000);
+    EXPECT_GE(asked.size(), 1u);
+    EXPECT_LE(asked.size(), 60000 / (16 * PIPE_BUF) * SingleInstance::kMaxRequestsAtOnce + SingleInstance::kMaxRequestsAtOnce);
+    for (const LaunchIds& launch : asked)
+        EXPECT_TRUE(launch.empty());
+
+    // And the pipe still answers a proper request afterwards.
+    asked.clear();
+    SingleInstance(dir.path()).askToRaise({"after_TIME7", {}});
+    waitFor(1);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), (LaunchIds{"after_TIME7", {}}));
+}
+
+TEST(RaiseMessage, CarriesOnlyAcceptableIdsInOnePieceOfPipe)
+{
+    EXPECT_EQ(SingleInstance::RaiseMessage({}), "raise\n");
+    EXPECT_EQ(SingleInstance::RaiseMessage({"id_TIME1", "tok"}), "raise startup=id_TIME1 token=tok\n");
+    EXPECT_EQ(SingleInstance::RaiseMessage({"with space", "new\nline"}), "raise\n");
+    const QByteArray longest(kubaro::ui::kMaxLaunchIdLength, 'x');
+    const QByteArray message = SingleInstance::RaiseMessage({longest, longest});
+    EXPECT_LE(message.size(), SingleInstance::kMaxMessageLength + 1);
+    EXPECT_LT(message.size(), PIPE_BUF);
+    EXPECT_EQ(SingleInstance::ReadRequests(message), (std::vector<LaunchIds>{{longest, longest}}));
+}
+
+TEST(StartupTime, IsTheNumberAfterTheLastTimeMark)
+{
+    using kubaro::ui::StartupTime;
+    EXPECT_EQ(StartupTime("openbox/kubaro/1-2-host_TIME4294967295"), 4294967295u);
+    EXPECT_EQ(StartupTime("a_TIME1_TIME22"), 22u);
+    EXPECT_EQ(StartupTime("no-time-here"), std::nullopt);
+    EXPECT_EQ(StartupTime("_TIME"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME0"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME4294967296"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME12a"), std::nullopt);
+}
+
+TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
+{
+    using kubaro::ui::StartupRemoveMessage;
+    EXPECT_EQ(StartupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
+    EXPECT_EQ(StartupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
+}
+
+TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)
+{
+    int argc = 1;
+    char name[] = "single_instance_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    qputenv("DESKTOP_STARTUP_ID", "own_TIME1");
+    qputenv("XDG_ACTIVATION_TOKEN", "own-token");
+    QTemporaryDir dir;
+    SingleInstance running(dir.path());
+    ASSERT_TRUE(running.acquire());
+    running.listen([](const LaunchIds&) {});
+    QCoreApplication::processEvents();
+    // Qt's Wayland platform reads its token when the window is exposed.
+    EXPECT_EQ(qgetenv("XDG_ACTIVATION_TOKEN"), "own-token");
+    QObject window;
+    QEvent expose(QEvent::Expose);
+    QCoreApplication::sendEvent(&window, &expose);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
 TEST(PrivateFolder, OnlyAFolderOfThisUserAlone)

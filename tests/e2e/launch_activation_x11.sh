@@ -1,0 +1,57 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
+# A launch from a menu while a copy runs, under a real window manager: the
+# launcher opens a startup sequence stamped with the time of the launch,
+# another program has the focus, and the second copy ends at once. The
+# running copy ends the sequence (the busy cursor goes) and takes the focus
+# with the launch's time.
+source "$(dirname "$0")/lib.sh"
+notify=$2
+
+start_x
+start_wm
+start_kubaro
+
+"$notify" listen >"$work/root.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q '^ready$' "$work/root.log" && break; sleep 0.05; done
+grep -q "^ready$" "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
+
+display -size 200x200 xc:white &
+pids+=($!)
+other=$(timeout 10 xdotool search --sync --onlyvisible --class display | head -n 1) || fail "no other window"
+xdotool windowfocus --sync "$other"
+[ "$(xdotool getwindowfocus)" = "$other" ] || fail "the other window did not take the focus"
+
+# The launcher's part: an id with the time of the click, and the "new:"
+# message that starts the busy cursor.
+time=$("$notify" time) || fail "no server time"
+id="kubaro-test/kubaro/$$-0-localhost_TIME$time"
+"$notify" send "new: ID=$id NAME=Kubaro BIN=kubaro SCREEN=0 DESCRIPTION=Launching" || fail "no new: message"
+
+started=$(date +%s%3N)
+DESKTOP_STARTUP_ID=$id timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end cleanly"
+[ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
+
+removed=""
+for _ in $(seq 50); do
+    removed=$(grep -F " startup: remove: ID=$id" "$work/root.log" | head -n 1) && [ -n "$removed" ] && break
+    sleep 0.1
+done
+[ -n "$removed" ] || fail "the startup sequence was not ended: $(cat "$work/root.log")"
+echo "the sequence ended $((${removed%% *} - started)) ms after the second launch"
+
+# The focus was asked for as an application, at the time of the launch.
+printf -v client '0x%x' "$win"
+grep -qE " active: window=$client source=1 time=$time\$" "$work/root.log" \
+    || fail "no request for the focus at the launch's time: $(cat "$work/root.log")"
+
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowfocus)" = "$win" ] || fail "the running copy did not take the focus"
+active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+[ "$((active))" = "$win" ] || fail "the window manager names $active active, not $client"
+kill -0 "$app_pid" || fail "the first copy is gone"
+[ ! -s "$work/kubaro.log" ] || fail "the first copy printed: $(cat "$work/kubaro.log")"
+echo "PASS"

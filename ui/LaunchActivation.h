@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+#pragma once
+
+#include <QByteArray>
+
+#include "LaunchIds.h"
+
+class QWidget;
+
+namespace kubaro::ui {
+
+// Answers a launch of the program with a window that is already shown: ends
+// the launch's startup sequence on X (Qt does that only for a window it
+// shows for the first time) and asks for the focus with the launch's proof
+// that the user wanted it: the time of the launch on X, the activation
+// token on Wayland. False when nothing asked for the focus (no id with a
+// time, no token, another platform): then the caller asks as it can.
+bool ActivateForLaunch(QWidget& window, const LaunchIds& launch);
+
+// The text of the startup-notification message that ends the sequence of
+// this id, with the id quoted as the protocol wants when it has to be.
+QByteArray StartupRemoveMessage(const QByteArray& startupId);
+
+} // namespace kubaro::ui

@@ -1,0 +1,60 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
+# A launch while a copy runs, under a Wayland compositor (sway, headless):
+# the second copy hands its activation token to the running one, which asks
+# the compositor for the focus with it. Skipped (77) when sway cannot start.
+source "$(dirname "$0")/lib.sh"
+
+command -v sway >/dev/null || exit 77
+# sway refuses to run as root: then the compositor and the program run as
+# nobody (lib.sh prepares the folders for that user).
+cat >"$work/sway.conf" <<'CONF'
+xwayland disable
+focus_on_window_activation focus
+CONF
+chmod 644 "$work/sway.conf"
+env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${runner[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=($!)
+socket=""
+for _ in $(seq 100); do
+    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' | head -n 1)
+    [ -n "$socket" ] && break
+    sleep 0.05
+done
+if [ -z "$socket" ]; then
+    echo "SKIP: sway did not start: $(tail -n 3 "$work/sway.log")"
+    exit 77
+fi
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1)
+export SWAYSOCK
+unset DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
+
+WAYLAND_DEBUG=1 "${runner[@]}" "$kubaro" 2>"$work/first.log" >/dev/null &
+app_pid=$!
+pids+=("$app_pid")
+for _ in $(seq 100); do
+    swaymsg -t get_tree 2>/dev/null | grep -q "\"pid\": $app_pid," && break
+    sleep 0.05
+done
+swaymsg -t get_tree | grep -q "\"pid\": $app_pid," || fail "the first copy's window did not appear"
+
+token="kubaro-test-token-$$"
+XDG_ACTIVATION_TOKEN=$token timeout 10 "${runner[@]}" "$kubaro" >"$work/second.log" 2>&1 \
+    || fail "second copy did not end cleanly"
+[ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
+
+asked=""
+for _ in $(seq 50); do
+    asked=$(grep -aE "xdg_activation_v1@[0-9]+\.activate\(\"$token\", wl_surface@[0-9]+\)" "$work/first.log") && break
+    sleep 0.1
+done
+[ -n "$asked" ] || fail "the running copy did not ask for activation with the token"
+kill -0 "$app_pid" || fail "the first copy is gone"
+# Nothing but the protocol's own lines on the first copy's error output.
+others=$(grep -av '^\[' "$work/first.log" | grep -av '^ *$' || true)
+[ -z "$others" ] || fail "the first copy printed: $others"
+echo "PASS"

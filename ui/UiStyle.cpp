@@ -3,7 +3,6 @@
 
 #include "UiStyle.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -15,6 +14,8 @@
 #include <QStringList>
 #include <QTranslator>
 #include <QWidget>
+
+#include "WindowFrame.h"
 
 
 namespace kubaro::ui {
@@ -64,6 +65,7 @@ void kubaro::ui::ShowWarning(QWidget* owner, const QString& name, const QString&
     box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    PrepareToShow(box, TitleBoxes::CloseOnly);
     box.exec();
 }
 
@@ -73,27 +75,6 @@ void kubaro::ui::LoadQtTranslation()
     if (translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);
-}
-
-QPoint kubaro::ui::CentredIn(const QRect& frame, const QRect& area)
-{
-    QRect placed = frame;
-    placed.moveCenter(area.center());
-    // Kept inside the area; one larger than the area keeps its top left
-    // corner, with the title bar and the menu, on the screen.
-    const auto clamp = [](int start, int size, int areaStart, int areaSize) {
-        return std::max(areaStart, std::min(start, areaStart + areaSize - size));
-    };
-    return {clamp(placed.left(), placed.width(), area.left(), area.width()),
-            clamp(placed.top(), placed.height(), area.top(), area.height())};
-}
-
-void kubaro::ui::CentreOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.screen();
-    if (!screen)
-        return;
-    window.move(CentredIn(window.frameGeometry(), screen->availableGeometry()));
 }
 
 void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,

@@ -33,12 +33,6 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 // icon and font, and a fixed client size given in twips.
 void SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
 
-// Move a top-level window to the middle of the screen it is on, inside the
-// screen's free area.
-void CentreOnScreen(QWidget& window);
-// Where a window frame goes to be centred in an area and stay inside it.
-QPoint CentredIn(const QRect& frame, const QRect& area);
-
 // A warning in a modal box over owner, under the program's title, with one
 // "ОК" button; returns when it closes. The text is plain, never markup.
 void ShowWarning(QWidget* owner, const QString& name, const QString& text);

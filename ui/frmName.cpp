@@ -13,6 +13,7 @@
 
 #include "Artwork.h"
 #include "UiStyle.h"
+#include "WindowFrame.h"
 #include "modPano.h"
 
 namespace kubaro::ui {
@@ -93,7 +94,7 @@ QString AskPlayerName(QWidget* owner)
 {
     modPano::playerName.clear();
     frmName dialog(owner);
-    CentreOnScreen(dialog);
+    PrepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
     return modPano::playerName;
 }

@@ -11,6 +11,7 @@
 
 #include "Artwork.h"
 #include "UiStyle.h"
+#include "WindowFrame.h"
 
 namespace kubaro::ui {
 
@@ -82,7 +83,7 @@ bool AskConfirm(QWidget* owner, DialogMode mode)
     // A close without a button press must not act on an earlier "Да".
     modPano::dlgAnswer = false;
     frmNewG dialog(owner);
-    CentreOnScreen(dialog);
+    PrepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
     return modPano::dlgAnswer;
 }

@@ -24,6 +24,7 @@
 #include "SavedGame.h"
 #include "Settings.h"
 #include "UiStyle.h"
+#include "WindowFrame.h"
 #include "frmName.h"
 #include "frmNewG.h"
 #include "frmRes.h"
@@ -63,7 +64,16 @@ const std::array<SettingItem, kLevelCount> kLevelItems = {
 const std::array<SettingItem, kColorSchemeCount> kColorItems = {
     {{"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}}};
 
-// The items of a table in a menu, in one group with exactly one checked.
+// Puts the check mark on one item of a group and takes it off the others.
+void CheckOnly(QAction* chosen)
+{
+    for (QAction* item : chosen->actionGroup()->actions())
+        item->setChecked(item == chosen);
+}
+
+// The items of a table in a menu, in one group with exactly one checked. The
+// group keeps the mark on one item itself: a group that Qt keeps exclusive
+// draws radio dots, where the menus have check marks.
 template <std::size_t N>
 std::array<QAction*, N> AddSettingItems(QMenu* menu, QActionGroup* group, const std::array<SettingItem, N>& table,
                                         int checked)
@@ -73,11 +83,11 @@ std::array<QAction*, N> AddSettingItems(QMenu* menu, QActionGroup* group, const 
         QAction* action = menu->addAction(QString::fromUtf8(table[value].caption));
         action->setObjectName(QString::fromLatin1(table[value].name));
         action->setCheckable(true);
-        action->setChecked(static_cast<int>(value) == checked);
         action->setData(static_cast<int>(value));
         group->addAction(action);
         items[value] = action;
     }
+    CheckOnly(items.at(static_cast<std::size_t>(checked)));
     return items;
 }
 
@@ -232,6 +242,8 @@ void frmPano::createMenus()
 
     auto* levels = new QActionGroup(this);
     auto* colors = new QActionGroup(this);
+    levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    colors->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     m_levelItems = AddSettingItems(mnuUrov, levels, kLevelItems, kDefaultLevel);
     m_colorItems = AddSettingItems(mnuCol, colors, kColorItems, kDefaultColorScheme);
     connect(levels, &QActionGroup::triggered, this, [this](QAction* chosen) { chooseSetting(Setting::Level, chosen); });
@@ -321,7 +333,7 @@ void frmPano::mnuLoadG_Click()
 
 void frmPano::chooseSetting(Setting setting, QAction* item)
 {
-    item->setChecked(true);
+    CheckOnly(item); // a choice of the item that had the mark leaves it on
     if (!SaveSetting(m_store, setting, FormatNumber(item->data().toInt())))
         reportStoreFailure(StoreWrite::Settings);
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
@@ -332,7 +344,7 @@ void frmPano::chooseSetting(Setting setting, QAction* item)
 void frmPano::mnuRecords_Click()
 {
     frmRes records(m_store, this);
-    CentreOnScreen(records);
+    PrepareToShow(records, TitleBoxes::CloseOnly);
     records.exec();
 }
 
@@ -554,12 +566,12 @@ void frmPano::clearBoard()
 
 void frmPano::checkLevel(int level)
 {
-    m_levelItems.at(static_cast<std::size_t>(level))->setChecked(true);
+    CheckOnly(m_levelItems.at(static_cast<std::size_t>(level)));
 }
 
 void frmPano::checkColor(ColorScheme scheme)
 {
-    m_colorItems.at(static_cast<std::size_t>(scheme))->setChecked(true);
+    CheckOnly(m_colorItems.at(static_cast<std::size_t>(scheme)));
 }
 
 void frmPano::setSaveEnabled(bool enabled)

@@ -11,6 +11,7 @@
 #include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "UiStyle.h"
+#include "WindowFrame.h"
 #include "frmPano.h"
 
 int main(int argc, char* argv[])
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
     kubaro::ui::frmPano window(store);
     const kubaro::ui::EndSignals endSignals([&window] { window.EndNow(); });
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.BringToFront(launch); });
+    kubaro::ui::PrepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
     window.show();
-    kubaro::ui::CentreOnScreen(window);
     return app.exec();
 }

@@ -21,6 +21,7 @@
 #include "HelpLauncher.h"
 #include "UiStyle.h"
 #include "UiTestSupport.h"
+#include "WindowFrame.h"
 #include "Settings.h"
 #include "StoreLayout.h"
 #include "frmName.h"

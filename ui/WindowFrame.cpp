@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+#include "WindowFrame.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace kubaro::ui {
+
+namespace {
+
+// The Motif window manager hints, which every X window manager reads for a
+// window's functions and decorations.
+constexpr quint32 kMwmHintsFunctions = 1U << 0;
+constexpr quint32 kMwmHintsDecorations = 1U << 1;
+
+constexpr quint32 kMwmFuncMove = 1U << 2;
+constexpr quint32 kMwmFuncMinimize = 1U << 3;
+constexpr quint32 kMwmFuncClose = 1U << 5;
+
+constexpr quint32 kMwmDecorBorder = 1U << 1;
+constexpr quint32 kMwmDecorTitle = 1U << 3;
+constexpr quint32 kMwmDecorMenu = 1U << 4;
+constexpr quint32 kMwmDecorMinimize = 1U << 5;
+
+// The frame that the window manager put around the last window it framed:
+// the best guess for the next window before it is framed.
+QMargins g_lastFrame;
+
+// The frame around the window as the window system reports it: nothing
+// until the window manager has framed the window.
+QMargins FrameOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Centres the window as if it had this frame.
+void Centre(QWidget& window, const QMargins& frame)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect client = window.geometry();
+    const QPoint corner = CentredIn(client.marginsAdded(frame), screen->availableGeometry());
+    // A widget's move places its frame as the widget last knew it.
+    const QPoint knownFrame = client.topLeft() - window.pos();
+    window.move(corner + QPoint(frame.left(), frame.top()) - knownFrame);
+}
+
+void AskForBoxes(QWidget& window, TitleBoxes boxes);
+
+// Sees a window through its first showing. When it is about to map: asks the
+// window manager for the window's boxes and centres it, with the frame of the
+// last framed window standing in for its own; again when it changes its size
+// on the way to the screen (a message box sizes itself to its text); and once
+// the window manager has framed it, when its frame is not the one guessed.
+// Then it goes: a window the player moves later stays where it is put.
+class FirstShowing : public QObject {
+public:
+    FirstShowing(QWidget& window, TitleBoxes boxes)
+        : QObject(&window)
+        , m_window(window)
+        , m_boxes(boxes)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window) {
+            if (event->type() == QEvent::Show && !m_shown) {
+                // The native window exists, and maps after this event.
+                m_shown = true;
+                m_used = g_lastFrame;
+                AskForBoxes(m_window, m_boxes);
+                m_window.windowHandle()->installEventFilter(this);
+                Centre(m_window, m_used);
+            } else if (event->type() == QEvent::Resize && m_shown) {
+                Centre(m_window, m_used);
+            }
+        } else if (event->type() == QEvent::Expose) {
+            const QMargins frame = FrameOf(m_window);
+            // Without a window manager there is no frame, and the first
+            // place was right.
+            if (!frame.isNull()) {
+                g_lastFrame = frame;
+                if (frame != m_used)
+                    Centre(m_window, frame);
+            }
+            m_window.removeEventFilter(this);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    TitleBoxes m_boxes;
+    bool m_shown = false;
+    QMargins m_used;
+};
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<quint16>(std::char_traits<char>::length(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    if (reply)
+        atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// Writes the window's Motif hints over the ones Qt derives from the window's
+// flags, which always offer a resizing border.
+void AskForBoxes(QWidget& window, TitleBoxes boxes)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return; // not on X: the compositor draws what the window flags ask for
+    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    if (hints == XCB_ATOM_NONE)
+        return;
+    const MotifHints words = MotifHintsFor(boxes);
+    // flags, functions, decorations, input mode, status
+    const std::array<quint32, 5> value{words.flags, words.functions, words.decorations, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.windowHandle()->winId()), hints, hints,
+                        32, static_cast<quint32>(value.size()), value.data());
+    xcb_flush(connection);
+}
+
+} // namespace
+
+MotifHints MotifHintsFor(TitleBoxes boxes)
+{
+    const bool minimize = boxes == TitleBoxes::MinimizeAndClose;
+    return {kMwmHintsFunctions | kMwmHintsDecorations,
+            kMwmFuncMove | kMwmFuncClose | (minimize ? kMwmFuncMinimize : 0U),
+            kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | (minimize ? kMwmDecorMinimize : 0U)};
+}
+
+QPoint CentredIn(const QRect& frame, const QRect& area)
+{
+    QRect placed = frame;
+    placed.moveCenter(area.center());
+    const auto clamp = [](int start, int size, int areaStart, int areaSize) {
+        return std::max(areaStart, std::min(start, areaStart + areaSize - size));
+    };
+    return {clamp(placed.left(), placed.width(), area.left(), area.width()),
+            clamp(placed.top(), placed.height(), area.top(), area.height())};
+}
+
+void PrepareToShow(QWidget& window, TitleBoxes boxes)
+{
+    new FirstShowing(window, boxes);
+}
+
+} // namespace kubaro::ui

@@ -44,7 +44,7 @@ swaymsg -t get_tree | grep -q "\"pid\": $app_pid," || fail "the first copy's win
 
 token="kubaro-test-token-$$"
 XDG_ACTIVATION_TOKEN=$token timeout 10 "${runner[@]}" "$kubaro" >"$work/second.log" 2>&1 \
-    || fail "second copy did not end cleanly"
+    || fail "second copy did not end cleanly: $(cat "$work/second.log")"
 [ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
 
 asked=""

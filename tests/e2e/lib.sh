@@ -67,12 +67,13 @@ start_x() {
 # has taken over the screen.
 start_wm() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=("$!")
-    for _ in $(seq 100); do
+    wm_pid=$!
+    pids+=("$wm_pid")
+    for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.05
     done
-    fail "openbox did not start"
+    fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 # Start the program; sets app_pid, win, and the window's client geometry.
@@ -84,9 +85,15 @@ start_kubaro() {
     read_geometry
 }
 
+# "left top width height" of a window's client area on the screen, as the X
+# server has it: xdotool's own count adds a window manager's frame in twice.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+                             /^ *Width/ {w = $2} /^ *Height/ {h = $2} END {print x, y, w, h}'
+}
+
 read_geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    read -r win_x win_y win_w win_h < <(client_geometry "$win")
     # The client area under the menu bar is 387 logical pixels high.
     menu_h=$((win_h - 387))
 }

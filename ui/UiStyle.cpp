@@ -3,12 +3,14 @@
 
 #include "UiStyle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -58,6 +60,57 @@ QFont CreditFont()
 }
 
 } // namespace kubaro::ui
+
+namespace {
+
+// The relative luminance of a colour, from 0 (black) to 1 (white).
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+constexpr double kReadableContrast = 4.5;
+
+} // namespace
+
+double kubaro::ui::ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool kubaro::ui::IsDarkTheme(const QPalette& palette)
+{
+    return Luminance(palette.color(QPalette::Window)) < Luminance(palette.color(QPalette::WindowText));
+}
+
+QColor kubaro::ui::ReadableOn(const QColor& colour, const QColor& background)
+{
+    if (ContrastRatio(colour, background) >= kReadableContrast)
+        return colour;
+    const QColor hsl = colour.toHsl();
+    const bool lighter = Luminance(background) < 0.18; // nearer black than white
+    QColor candidate = hsl;
+    for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255; lightness += lighter ? 1 : -1) {
+        candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
+        if (ContrastRatio(candidate, background) >= kReadableContrast)
+            break;
+    }
+    return candidate.toRgb();
+}
+
+void kubaro::ui::SetTextColour(QWidget& label, const QColor& colour)
+{
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText,
+                     IsDarkTheme(colours) ? ReadableOn(colour, colours.color(QPalette::Window)) : colour);
+    label.setPalette(colours);
+}
 
 void kubaro::ui::ShowWarning(QWidget* owner, const QString& name, const QString& text)
 {

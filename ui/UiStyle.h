@@ -3,10 +3,12 @@
 
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 
+class QPalette;
 class QWidget;
 
 // Window layouts are given in twips, 1/1440 inch: 15 twips to a pixel at
@@ -32,6 +34,19 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 // What every window of the program shares: its name, title, the program's
 // icon and font, and a fixed client size given in twips.
 void SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
+
+// The contrast of two colours as the eye sees it, from 1 (the same) to 21
+// (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+// A theme with light text on a dark window.
+bool IsDarkTheme(const QPalette& palette);
+// The colour itself where it reads well enough on the background (4.5:1);
+// otherwise the same hue, lighter on a dark background or darker on a light
+// one, just enough to read.
+QColor ReadableOn(const QColor& colour, const QColor& background);
+// Gives a label's text a colour of its own. On a dark theme the colour is
+// made readable on the label's background; on a light one it is kept exactly.
+void SetTextColour(QWidget& label, const QColor& colour);
 
 // A warning in a modal box over owner, under the program's title, with one
 // "ОК" button; returns when it closes. The text is plain, never markup.

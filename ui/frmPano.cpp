@@ -40,7 +40,6 @@ constexpr int kClientHeight = 5805;
 // Colours of the panel's figures.
 const QColor kScoreColor(0, 128, 0);
 const QColor kJumpsColor(192, 0, 0);
-const QColor kTitleColor(0, 0, 128); // the classic colour of an active title bar
 const QColor kCreditColor(130, 130, 130);
 
 // The panel's captions, in the order of Caption; a screen reader hears each
@@ -170,33 +169,48 @@ void frmPano::createPanel(QWidget* client)
     lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
     lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMain->setFont(CreditFont());
-    QPalette grey = lblMain->palette();
-    grey.setColor(QPalette::WindowText, kCreditColor);
-    lblMain->setPalette(grey);
+    colourPanel();
 }
 
 void frmPano::createFigures(QWidget* panel)
 {
-    const auto figure = [this, panel](const char* name, Caption caption, int top, const QColor& color) {
+    const auto figure = [this, panel](const char* name, Caption caption, int top) {
         addPanelLabel(panel, FigureCaption(caption), top, false);
         QLabel* value = addPanelLabel(panel, QString(), top + 240, true);
         value->setObjectName(QString::fromLatin1(name));
-        QPalette colors = value->palette();
-        colors.setColor(QPalette::WindowText, color);
-        value->setPalette(colors);
         return value;
     };
-    const QColor highlight = palette().color(QPalette::Highlight);
-    lblSqr = figure("lblSqr", Caption::Sqr, 120, highlight);
-    lblSum = figure("lblSum", Caption::Sum, 600, kScoreColor);
-    lblHod = figure("lblHod", Caption::Hod, 1080, kTitleColor);
-    lblVar = figure("lblVar", Caption::Var, 1560, kJumpsColor);
-    lblTime = figure("lblTime", Caption::Time, 2040, kTitleColor);
+    lblSqr = figure("lblSqr", Caption::Sqr, 120);
+    lblSum = figure("lblSum", Caption::Sum, 600);
+    lblHod = figure("lblHod", Caption::Hod, 1080);
+    lblVar = figure("lblVar", Caption::Var, 1560);
+    lblTime = figure("lblTime", Caption::Time, 2040);
     setCaption(Caption::Sqr, "0");
     setCaption(Caption::Sum, "0");
     setCaption(Caption::Hod, "0");
     setCaption(Caption::Var, "0");
     setCaption(Caption::Time, "00:00");
+}
+
+void frmPano::colourPanel()
+{
+    // The system's colours come from the theme. An active title bar's colour
+    // is the theme's link colour: the colour it gives text that must stand out
+    // as active, which every theme keeps readable on its own background.
+    const QPalette& theme = palette();
+    SetTextColour(*lblSqr, theme.color(QPalette::Highlight));
+    SetTextColour(*lblSum, kScoreColor);
+    SetTextColour(*lblHod, theme.color(QPalette::Link));
+    SetTextColour(*lblVar, kJumpsColor);
+    SetTextColour(*lblTime, theme.color(QPalette::Link));
+    SetTextColour(*lblMain, kCreditColor);
+}
+
+void frmPano::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && lblMain)
+        colourPanel(); // the desktop changed its theme
+    QMainWindow::changeEvent(event);
 }
 
 void frmPano::createButtons(QWidget* panel)

@@ -51,6 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Controls and timers, under the names the window is designed with (their
@@ -80,6 +81,9 @@ private:
     void createBoard(QWidget* client);
     void createPanel(QWidget* client);
     void createFigures(QWidget* panel);
+    // The panel's figures and credit line in their colours, readable on the
+    // theme's background.
+    void colourPanel();
     void createButtons(QWidget* panel);
     void createMenus();
     void createTimers();

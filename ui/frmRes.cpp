@@ -76,12 +76,8 @@ void frmRes::createRow(QWidget* frame, int i)
         label->setTextFormat(Qt::PlainText); // a stored name is never markup
         (*arrays[k])[row] = label;
     }
-    QPalette highlight = lblSum[row]->palette();
-    highlight.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    lblSum[row]->setPalette(highlight);
-    QPalette blue = lblSqr[row]->palette();
-    blue.setColor(QPalette::WindowText, kCubesColor);
-    lblSqr[row]->setPalette(blue);
+    SetTextColour(*lblSum[row], palette().color(QPalette::Highlight));
+    SetTextColour(*lblSqr[row], kCubesColor);
 }
 
 void frmRes::Form_Load(SettingsStore& store)

@@ -20,14 +20,20 @@ namespace {
 
 const QStringList kChmTypes = {QStringLiteral("application/vnd.ms-htmlhelp"), QStringLiteral("application/x-chm")};
 
-// Runs a program without waiting for it; done gets whether it ran and ended
-// well, and its output. The process object outlives the call and goes when
-// the program has ended.
-void RunInBackground(const QString& program, const QStringList& arguments,
-                     std::function<void(bool ok, const QByteArray& output)> done)
+// How a program run in the background ended.
+struct Ending {
+    bool started = false;  // false: the program could not be run at all
+    bool exited = false;   // ended by itself, not by a signal
+    int code = 0;          // its exit status, when it exited
+    QByteArray output;
+};
+
+// Runs a program without waiting for it; done gets how it ended. The
+// process object outlives the call and goes when the program has ended.
+void RunInBackground(const QString& program, const QStringList& arguments, std::function<void(const Ending&)> done)
 {
     if (program.isEmpty()) {
-        done(false, {});
+        done({});
         return;
     }
     auto* process = new QProcess;
@@ -36,17 +42,25 @@ void RunInBackground(const QString& program, const QStringList& arguments,
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
                      [process, done](int code, QProcess::ExitStatus status) {
-                         done(status == QProcess::NormalExit && code == 0, process->readAllStandardOutput());
+                         done({true, status == QProcess::NormalExit, code, process->readAllStandardOutput()});
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash or a timeout still ends in finished
-        done(false, {});
+        done({});
         process->deleteLater();
     });
     process->start();
 }
+
+// xdg-open's exit statuses that say what it could not do: the file is not
+// there, or no program can open it. Any other ending means a program was
+// found and run, and whatever it showed is the player's answer: a viewer
+// that was closed by a signal, or a browser that refused to start, has
+// spoken for itself.
+constexpr int kXdgOpenNoFile = 2;
+constexpr int kXdgOpenNoProgram = 3;
 
 // Asks xdg-mime for a default application of each .chm type in turn.
 void AskForChmViewer(int type, std::function<void(bool)> answer)
@@ -57,8 +71,8 @@ void AskForChmViewer(int type, std::function<void(bool)> answer)
     }
     RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
                     {QStringLiteral("query"), QStringLiteral("default"), kChmTypes[type]},
-                    [type, answer](bool ok, const QByteArray& output) {
-                        if (ok && !output.trimmed().isEmpty())
+                    [type, answer](const Ending& ending) {
+                        if (ending.exited && ending.code == 0 && !ending.output.trimmed().isEmpty())
                             answer(true);
                         else
                             AskForChmViewer(type + 1, answer);
@@ -82,15 +96,24 @@ QString HelpFailureText(const QString& target)
         .arg(target);
 }
 
+QString HelpMissingText(const QString& target)
+{
+    return QStringLiteral("Не удалось открыть помощь: файл справки не найден.\n\nФайл: %1").arg(target);
+}
+
 void OpenHelp(QWidget* owner, const QString& appDir)
 {
     const QPointer<QWidget> guard(owner);
     AskForChmViewer(0, [guard, appDir](bool chmViewer) {
         const QString target = HelpTarget(appDir, chmViewer);
         RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {target},
-                        [guard, target](bool ok, const QByteArray&) {
-                            if (!ok && guard)
+                        [guard, target](const Ending& ending) {
+                            if (!guard)
+                                return;
+                            if (!ending.started || (ending.exited && ending.code == kXdgOpenNoProgram))
                                 ShowWarning(guard, QStringLiteral("msgHelp"), HelpFailureText(target));
+                            else if (ending.exited && ending.code == kXdgOpenNoFile)
+                                ShowWarning(guard, QStringLiteral("msgHelp"), HelpMissingText(target));
                         });
     });
 }

@@ -14,8 +14,9 @@ inline constexpr const char* kHelpHtmlIndex = "help/index.html";
 
 // Open the help beside the program: Tavlo.chm in the desktop's viewer for it,
 // or, where no such viewer is set up, the same pages as HTML in the browser.
-// Returns at once: the desktop is asked in the background, and when nothing
-// can show the help, a message over owner says so.
+// Returns at once: the desktop is asked in the background. When no program
+// can show the help, or the file is not there, a message over owner says so;
+// when a program was found, it speaks for itself.
 void OpenHelp(QWidget* owner, const QString& appDir);
 
 // The file that OpenHelp opens, given whether a .chm viewer is set up.
@@ -23,5 +24,7 @@ QString HelpTarget(const QString& appDir, bool chmViewer);
 
 // The message shown when no program could show that file.
 QString HelpFailureText(const QString& target);
+// The message shown when that file is not there.
+QString HelpMissingText(const QString& target);
 
 } // namespace kubaro::ui

@@ -358,20 +358,38 @@ private Q_SLOTS:
         QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("help/index.html"));
     }
 
-    void helpThatNothingCanShowIsTold()
+    void helpFailuresAreToldTruly_data()
     {
-        // A desktop whose xdg-mime names no viewer and whose xdg-open finds
-        // no program: both answer in the background, then the player is told.
+        // How xdg-open ends, and what the player is told then ("" nothing).
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no program found") << QByteArray("exit 3")
+                                          << QStringLiteral("Не удалось открыть помощь: не найдено программы, которая "
+                                                            "показала бы файл справки (для файлов CHM, например xchm, "
+                                                            "или веб-браузера).\n\nФайл: ");
+        QTest::newRow("no such file") << QByteArray("exit 2")
+                                      << QStringLiteral("Не удалось открыть помощь: файл справки не найден.\n\nФайл: ");
+        QTest::newRow("shown") << QByteArray("exit 0") << QString();
+        QTest::newRow("viewer ended by a signal, or refused to start") << QByteArray("exit 4") << QString();
+        QTest::newRow("xdg-open itself ended by a signal") << QByteArray("kill -TERM $$") << QString();
+    }
+    void helpFailuresAreToldTruly()
+    {
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, told);
+        // A desktop whose xdg-mime names no viewer, and whose xdg-open ends
+        // as the row says: both answer in the background.
         QTemporaryDir bin;
-        const auto script = [&bin](const char* name, const char* body) {
+        const auto script = [&bin](const char* name, const QByteArray& body) {
             QFile file(bin.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("#!/bin/sh\n") + body + "\n");
+            file.write("#!/bin/sh\n" + body + "\n");
             file.close();
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         };
+        const QString done = bin.filePath(QStringLiteral("done"));
         script("xdg-mime", "exit 0");
-        script("xdg-open", "sleep 0.2; exit 3");
+        script("xdg-open", "sleep 0.2; : >'" + QFile::encodeName(done) + "'; " + ending);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()));
         QTemporaryDir folder;
@@ -380,8 +398,14 @@ private Q_SLOTS:
         QWidget owner;
         OpenHelp(&owner, appDir);
         QVERIFY(answerer.told.isEmpty()); // nothing has waited for the desktop
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
-        QCOMPARE(answerer.told[0], HelpFailureText(appDir + QStringLiteral("Tavlo.chm")));
+        if (told.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 5000);
+            QTest::qWait(1000); // time for the ending to reach the program
+            QCOMPARE(answerer.told, QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
+            QCOMPARE(answerer.told[0], told + appDir + QStringLiteral("Tavlo.chm"));
+        }
         qputenv("PATH", path);
     }
 

@@ -148,8 +148,8 @@ clone_for() {
     local home
     home=$(chroot "$fresh" getent passwd "$1" | cut -d: -f6)
     git clone -q "$root_dir" "$fresh$home/kubaro"
-    chroot "$fresh" chown -R "$1:" "$home/kubaro"
     echo "cloned $(git -C "$fresh$home/kubaro" log -1 --format='%h %s')"
+    chroot "$fresh" chown -R "$1:" "$home/kubaro"
 }
 
 # run_logged NAME USER COMMAND: runs COMMAND as USER, its output shown and

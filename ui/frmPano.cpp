@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QWindow>
@@ -422,17 +423,28 @@ void frmPano::BringToFront(const LaunchIds& launch)
 {
     showNormal();
     raise();
-    if (ActivateForLaunch(*this, launch))
+    // An open question comes up on top of the window it belongs to and takes
+    // the focus: under the main window no click could reach it.
+    QWidget* front = this;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        front = modal;
+    }
+    if (ActivateForLaunch(*front, launch))
         return;
     // Without the launch's time or token: X ignores a focus request stamped
     // earlier than the last change of focus, and Qt stamps it with the time
-    // of the window's last event, which may be old. Changing a property of the window (the title, with
-    // a zero-width space that nobody sees, then back) brings events with the
-    // server's present time, and the request goes after them.
+    // of the window's last event, which may be old. Changing a property of
+    // the window (the title, with a zero-width space that nobody sees, then
+    // back) brings events with the server's present time, and the request
+    // goes after them.
     const QString title = windowTitle();
     setWindowTitle(title + QChar(u'\u200B'));
     setWindowTitle(title);
-    QTimer::singleShot(50, this, [this] { activateWindow(); });
+    QTimer::singleShot(50, this, [window = QPointer<QWidget>(front)] {
+        if (window)
+            window->activateWindow();
+    });
 }
 
 void frmPano::NewGame()

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
@@ -17,14 +18,14 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
-#include "UserFolders.h"
 
 namespace kubaro::ui {
 
 namespace {
 
-constexpr const char* kLockName = "kubaro.lock";
-constexpr const char* kPipeName = "kubaro.raise";
+// Beside the store's file: ".kubaro.ini.running" and ".kubaro.ini.raise".
+constexpr const char* kLockSuffix = ".running";
+constexpr const char* kPipeSuffix = ".raise";
 
 constexpr QByteArrayView kRaise("raise");
 constexpr QByteArrayView kStartupField("startup=");
@@ -61,12 +62,23 @@ LaunchIds ReadLine(QByteArrayView line)
     return launch;
 }
 
-// A real folder (not a link) that this user owns and nobody else may write.
-bool IsPrivateFolder(const QString& folder)
+// The path of a file beside the store's own, named after it.
+QString BesideStore(const QString& storeFile, const char* suffix)
+{
+    int error = 0;
+    const QString target = ResolveLinks(storeFile, error);
+    if (target.isEmpty())
+        return {};
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+}
+
+// An open file of the kind wanted that belongs to this user: anything else at
+// the name may have been planted there by somebody else.
+bool IsOwn(int fd, mode_t kind)
 {
     struct stat info {};
-    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
+    return ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == kind && info.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -91,8 +103,9 @@ private:
     bool m_done = false;
 };
 
-SingleInstance::SingleInstance(QString folder)
-    : m_folder(std::move(folder))
+SingleInstance::SingleInstance(const QString& storeFile)
+    : m_lockPath(LockPath(storeFile))
+    , m_pipePath(PipePath(storeFile))
 {
 }
 
@@ -106,29 +119,34 @@ SingleInstance::~SingleInstance()
         ::close(m_lockFd); // drops the lock; the file stays, and harms nobody
 }
 
-QString SingleInstance::PrivateFolder()
+QString SingleInstance::LockPath(const QString& storeFile)
 {
-    if (const QString runtime = RuntimeFolder(); IsPrivateFolder(runtime))
-        return runtime;
-    const QString cache = CacheHome() + QStringLiteral("/kubaro");
-    int error = 0;
-    if (MakeFolder(cache, error) && IsPrivateFolder(cache))
-        return cache;
-    return {};
+    return BesideStore(storeFile, kLockSuffix);
 }
 
-QString SingleInstance::path(const char* name) const
+QString SingleInstance::PipePath(const QString& storeFile)
 {
-    return m_folder + QLatin1Char('/') + QLatin1String(name);
+    return BesideStore(storeFile, kPipeSuffix);
 }
 
 bool SingleInstance::acquire()
 {
-    if (m_folder.isEmpty())
+    if (m_lockPath.isEmpty())
         return true;
-    m_lockFd = ::open(QFile::encodeName(path(kLockName)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The store's folder is made here at a first start, as its first write
+    // would make it.
+    int error = 0;
+    if (!MakeFolder(QFileInfo(m_lockPath).absolutePath(), error))
+        return true;
+    m_lockFd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      0600);
     if (m_lockFd < 0)
         return true; // something else at the name: no lock, but no reason to refuse
+    if (!IsOwn(m_lockFd, S_IFREG)) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return true;
+    }
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
         return true;
     const bool running = errno == EWOULDBLOCK;
@@ -171,7 +189,7 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
     QCoreApplication::instance()->installEventFilter(m_forgetter.get());
     if (m_lockFd < 0)
         return; // without the lock the pipe may be another copy's
-    const QByteArray pipe = QFile::encodeName(path(kPipeName));
+    const QByteArray pipe = QFile::encodeName(m_pipePath);
     struct stat info {};
     if (::lstat(pipe.constData(), &info) == 0 && !S_ISFIFO(info.st_mode))
         ::unlink(pipe.constData());
@@ -182,6 +200,11 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
     m_pipeFd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (m_pipeFd < 0)
         return;
+    if (!IsOwn(m_pipeFd, S_IFIFO)) {
+        ::close(m_pipeFd);
+        m_pipeFd = -1;
+        return;
+    }
     m_raise = std::move(raise);
     m_notifier = std::make_unique<QSocketNotifier>(m_pipeFd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
@@ -197,12 +220,16 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
 
 void SingleInstance::askToRaise(const LaunchIds& launch) const
 {
-    if (m_folder.isEmpty())
+    if (m_pipePath.isEmpty())
         return;
     // Fails at once when nobody listens: then there is nothing to raise.
-    const int fd = ::open(QFile::encodeName(path(kPipeName)).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(m_pipePath).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
+    if (!IsOwn(fd, S_IFIFO)) {
+        ::close(fd);
+        return;
+    }
     const QByteArray message = RaiseMessage(launch);
     [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
     ::close(fd);

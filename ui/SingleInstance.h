@@ -18,14 +18,17 @@ namespace kubaro::ui {
 
 class LaunchIdsForgetter;
 
-// Keeps a second copy of the program from running, and lets it bring the
-// running copy to the front instead.
+// Keeps a second copy of the program from running on the same store, and
+// lets it bring the running copy to the front instead.
 //
-// The lock is a kernel lock (flock) on a file in a folder that belongs to
-// this user alone: the runtime folder, or the user's cache folder when there
-// is none. The kernel drops it with the process, so a copy that was killed
-// never keeps the next one out, and no other user can plant anything that
-// does. Beside it lies a pipe on which the running copy listens.
+// The check belongs to the store it protects: the lock is a kernel lock
+// (flock) on a file beside the store's file (the file a link leads to), so
+// every copy that would write that store sees every other, whatever its
+// environment. The kernel drops the lock with the process, so a copy that was
+// killed never keeps the next one out. Only a file of this user's own is
+// locked: a file at that name that belongs to somebody else is no lock at
+// all, and no other user can keep the program from starting. Beside it lies a
+// pipe on which the running copy listens.
 //
 // A later copy writes one line to the pipe, in one write (which the kernel
 // never splits or mixes with another): "raise", then the ids of its launch
@@ -34,15 +37,15 @@ class LaunchIdsForgetter;
 // or one too long, still raises, without ids.
 class SingleInstance {
 public:
-    // folder: where the lock lives; by default the user's private folder.
-    explicit SingleInstance(QString folder = PrivateFolder());
+    // storeFile: the path of the store that the copies would share.
+    explicit SingleInstance(const QString& storeFile);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // False only when another running copy holds the lock. When no lock
-    // can be had at all (no private folder, a file system without locks),
-    // the program runs.
+    // can be had at all (no folder for it, a file that is not this user's,
+    // a file system without locks), the program runs.
     bool acquire();
 
     // In the running copy: raise is called whenever a later copy asks, with
@@ -63,14 +66,14 @@ public:
     static constexpr qsizetype kMaxMessageLength = 2 * kMaxLaunchIdLength + 32;
     static constexpr std::size_t kMaxRequestsAtOnce = 16;
 
-    // The runtime folder when it is this user's alone; otherwise
-    // ~/.cache/kubaro, made for this user alone. "" when neither will do.
-    static QString PrivateFolder();
+    // The lock's and the pipe's paths for a store file: beside the file a
+    // link leads to, named after it. "" for a link that leads nowhere.
+    static QString LockPath(const QString& storeFile);
+    static QString PipePath(const QString& storeFile);
 
 private:
-    QString path(const char* name) const;
-
-    QString m_folder;
+    QString m_lockPath;
+    QString m_pipePath;
     int m_lockFd = -1;
     int m_pipeFd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;

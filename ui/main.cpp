@@ -27,9 +27,10 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(kubaro::ui::AppIcon());
     kubaro::ui::LoadQtTranslation();
 
-    // A second copy brings the running one to the front and ends at once,
-    // quietly, writing nothing.
-    kubaro::ui::SingleInstance instance;
+    // A second copy on the same store brings the running one to the front
+    // and ends at once, quietly, writing nothing.
+    const QString storeFile = kubaro::SettingsStore::defaultFilePath();
+    kubaro::ui::SingleInstance instance(storeFile);
     if (!instance.acquire()) {
         instance.askToRaise();
         return 0;
@@ -39,7 +40,7 @@ int main(int argc, char* argv[])
     // reports, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
+    kubaro::SettingsStore store(storeFile);
     kubaro::ui::frmPano window(store);
     const kubaro::ui::EndSignals endSignals([&window] { window.EndNow(); });
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.BringToFront(launch); });

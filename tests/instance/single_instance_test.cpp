@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,8 @@ class SingleInstanceTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString folder = dir.path();
-    QString lock = folder + QStringLiteral("/kubaro.lock");
+    QString store = folder + QStringLiteral("/kubaro.ini");
+    QString lock = folder + QStringLiteral("/.kubaro.ini.running");
 
     // A copy in another process that takes the lock and holds it until
     // killed; returns its pid once it holds the lock.
@@ -38,7 +40,7 @@ protected:
         EXPECT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         if (child == 0) {
-            SingleInstance held(folder);
+            SingleInstance held(store);
             const char ok = held.acquire() ? 'y' : 'n';
             [[maybe_unused]] const ssize_t written = write(ready[1], &ok, 1);
             pause();
@@ -63,11 +65,64 @@ protected:
 TEST_F(SingleInstanceTest, ALiveCopyKeepsTheNextOneOut)
 {
     const pid_t running = holdInChild();
-    EXPECT_FALSE(SingleInstance(folder).acquire());
+    EXPECT_FALSE(SingleInstance(store).acquire());
     end(running);
     // Its lock file is still there, but the lock went with the process.
     EXPECT_TRUE(QFile::exists(lock));
-    EXPECT_TRUE(SingleInstance(folder).acquire());
+    EXPECT_TRUE(SingleInstance(store).acquire());
+}
+
+TEST_F(SingleInstanceTest, CopiesOnOneStoreSeeEachOther)
+{
+    // Another configuration folder whose store is a link to this one: the
+    // same store, whatever else differs between the two copies.
+    QTemporaryDir other;
+    const QString linked = other.filePath(QStringLiteral("kubaro.ini"));
+    ASSERT_TRUE(QFile::link(store, linked));
+    EXPECT_EQ(SingleInstance::LockPath(linked), lock);
+    const pid_t running = holdInChild();
+    EXPECT_FALSE(SingleInstance(linked).acquire());
+    // A store of its own is another game.
+    EXPECT_TRUE(SingleInstance(other.filePath(QStringLiteral("own.ini"))).acquire());
+    end(running);
+}
+
+TEST_F(SingleInstanceTest, AnotherUsersLockIsNoLock)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // The store's folder is one that others may write, and another user has
+    // planted a lock file at the name and holds it.
+    chmod(QFile::encodeName(folder).constData(), 01777);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t planter = fork();
+    if (planter == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(1);
+        const int fd = open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT, 0666);
+        const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_TRUE(SingleInstance(store).acquire());
+    // Nor does a pipe of theirs get this user's requests.
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(), 0666), 0);
+    ASSERT_EQ(chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(), 65534, 65534), 0);
+    const int theirs = open(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(),
+                            O_RDWR | O_NONBLOCK);
+    ASSERT_GE(theirs, 0);
+    SingleInstance(store).askToRaise({"secret_TIME1", {}});
+    char byte = 0;
+    EXPECT_EQ(read(theirs, &byte, 1), -1);
+    close(theirs);
+    end(planter);
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(SingleInstanceTest, NothingButALiveCopyBlocksAStart)
@@ -92,7 +147,7 @@ TEST_F(SingleInstanceTest, NothingButALiveCopyBlocksAStart)
     for (const char* what : {"empty file", "file naming this process", "folder", "link"}) {
         SCOPED_TRACE(what);
         plant(what);
-        SingleInstance copy(folder);
+        SingleInstance copy(store);
         EXPECT_TRUE(copy.acquire());
     }
 }
@@ -111,7 +166,7 @@ TEST_F(SingleInstanceTest, OfCopiesStartedTogetherExactlyOneRuns)
             close(go[1]);
             char start = 0;
             [[maybe_unused]] const ssize_t got = read(go[0], &start, 1); // all wait for the same moment
-            SingleInstance copy(folder);
+            SingleInstance copy(store);
             const char ran = copy.acquire() ? 'y' : 'n';
             [[maybe_unused]] const ssize_t written = write(results[1], &ran, 1);
             pause();
@@ -138,11 +193,11 @@ TEST_F(SingleInstanceTest, ALaterCopyRaisesTheRunningOne)
     char name[] = "single_instance_test";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    SingleInstance running(folder);
+    SingleInstance running(store);
     ASSERT_TRUE(running.acquire());
     int raised = 0;
     running.listen([&raised](const LaunchIds&) { ++raised; });
-    SingleInstance later(folder);
+    SingleInstance later(store);
     later.askToRaise();
     later.askToRaise();
     for (int i = 0; i < 100 && raised == 0; ++i) {
@@ -151,7 +206,7 @@ TEST_F(SingleInstanceTest, ALaterCopyRaisesTheRunningOne)
     }
     EXPECT_GE(raised, 1);
     // Nobody listens once the running copy has gone: asking ends at once.
-    SingleInstance gone(QDir::tempPath() + QStringLiteral("/no-such-kubaro-folder"));
+    SingleInstance gone(QDir::tempPath() + QStringLiteral("/no-such-kubaro-folder/kubaro.ini"));
     gone.askToRaise();
 }
 
@@ -165,7 +220,7 @@ protected:
     char* argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
     QTemporaryDir dir;
-    SingleInstance running{dir.path()};
+    SingleInstance running{dir.filePath(QStringLiteral("kubaro.ini"))};
     std::vector<LaunchIds> asked;
 
     void SetUp() override
@@ -176,7 +231,7 @@ protected:
     // Writes bytes to the pipe as anything of this user could.
     void writeRaw(const QByteArray& bytes) const
     {
-        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("kubaro.raise"))).constData(),
+        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".kubaro.ini.raise"))).constData(),
                               O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
@@ -199,14 +254,14 @@ protected:
 TEST_F(RaiseTest, ALaterCopyHandsOverTheIdsOfItsLaunch)
 {
     const LaunchIds launch{"xfce4-panel/|usr|games|kubaro/1234-0-host_TIME98765", "a1b2c3d4e5f6-token"};
-    SingleInstance(dir.path()).askToRaise(launch);
+    SingleInstance(dir.filePath(QStringLiteral("kubaro.ini"))).askToRaise(launch);
     waitFor(1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], launch);
 
     // One of the two, and neither: each raises, with what it had.
-    SingleInstance(dir.path()).askToRaise({"only-x_TIME5", {}});
-    SingleInstance(dir.path()).askToRaise({});
+    SingleInstance(dir.filePath(QStringLiteral("kubaro.ini"))).askToRaise({"only-x_TIME5", {}});
+    SingleInstance(dir.filePath(QStringLiteral("kubaro.ini"))).askToRaise({});
     waitFor(3);
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1], (LaunchIds{"only-x_TIME5", {}}));
@@ -245,7 +300,7 @@ TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
 
     // And the pipe still answers a proper request afterwards.
     asked.clear();
-    SingleInstance(dir.path()).askToRaise({"after_TIME7", {}});
+    SingleInstance(dir.filePath(QStringLiteral("kubaro.ini"))).askToRaise({"after_TIME7", {}});
     waitFor(1);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), (LaunchIds{"after_TIME7", {}}));
@@ -291,7 +346,7 @@ TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)
     qputenv("DESKTOP_STARTUP_ID", "own_TIME1");
     qputenv("XDG_ACTIVATION_TOKEN", "own-token");
     QTemporaryDir dir;
-    SingleInstance running(dir.path());
+    SingleInstance running(dir.filePath(QStringLiteral("kubaro.ini")));
     ASSERT_TRUE(running.acquire());
     running.listen([](const LaunchIds&) {});
     QCoreApplication::processEvents();
@@ -305,34 +360,3 @@ TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
 
-TEST(PrivateFolder, OnlyAFolderOfThisUserAlone)
-{
-    QTemporaryDir dir;
-    const QString runtime = dir.filePath(QStringLiteral("runtime"));
-    const QString shared = dir.filePath(QStringLiteral("shared"));
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    ASSERT_TRUE(QDir().mkpath(shared));
-    chmod(QFile::encodeName(runtime).constData(), 0700);
-    chmod(QFile::encodeName(shared).constData(), 0777);
-    ASSERT_TRUE(QFile::link(runtime, dir.filePath(QStringLiteral("link"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
-    const QString cache = dir.filePath(QStringLiteral("cache/kubaro"));
-
-    const std::pair<QString, QString> cases[] = {
-        {runtime, runtime},
-        {shared, cache},                            // others may write it
-        {dir.filePath(QStringLiteral("link")), cache}, // a link may lead anywhere
-        {QStringLiteral("relative/runtime"), cache},
-        {QString(), cache},
-    };
-    for (const auto& [set, chosen] : cases) {
-        SCOPED_TRACE(set.toStdString());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(set));
-        EXPECT_EQ(SingleInstance::PrivateFolder(), chosen);
-    }
-    struct stat info {};
-    ASSERT_EQ(stat(QFile::encodeName(cache).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    qunsetenv("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_CACHE_HOME");
-}

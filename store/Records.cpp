@@ -200,11 +200,27 @@ std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
     return values;
 }
 
+namespace {
+
+// The table as the store holds it now; an empty place reads as the default row.
+RecordTable StoredTable(const SettingsStore& store)
+{
+    RecordTable table;
+    for (int i = 0; i < kRecordRows; ++i) {
+        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        table[static_cast<std::size_t>(i)] = RowFromValue(value.empty() ? kDefaultRecordValue : value);
+    }
+    return table;
+}
+
+} // namespace
+
 void RecordsUpdate::Dump()
 {
     const std::vector<std::string> values = ReadRecordValues(m_store, &m_stored);
     for (int i = 0; i < kRecordRows; ++i)
         m_table[static_cast<std::size_t>(i)] = RowFromValue(values[static_cast<std::size_t>(i)]);
+    m_dumped = m_table;
     m_oldWritten = writeFile(kOldFile, {m_table.begin(), m_table.end()});
 }
 
@@ -219,6 +235,7 @@ void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::stri
     }
     RecordRow entry = result;
     entry.name = RecordName(askName());
+    m_entry = entry;
     m_table = InsertRow(old, place, entry);
     std::vector<RecordRow> lines(m_table.begin(), m_table.end());
     lines.push_back(old.back()); // the old last row, now 21st, goes into the file but not back
@@ -227,7 +244,13 @@ void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::stri
 
 void RecordsUpdate::WriteBack()
 {
-    const RecordTable table = readFile(kNewFile, m_newWritten, m_table);
+    RecordTable table = readFile(kNewFile, m_newWritten, m_table);
+    if (const RecordTable now = StoredTable(m_store); now != m_dumped) {
+        table = now;
+        if (m_entry)
+            if (const int place = PlaceFor(now, m_entry->score); place >= 0)
+                table = InsertRow(now, place, *m_entry);
+    }
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
         values.emplace_back(RecordValueName(i), RecordValue(table[static_cast<std::size_t>(i)]));

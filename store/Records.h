@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +91,10 @@ public:
     void Dump();
     // askName is called at most once, only when the result enters.
     void Merge(const RecordRow& result, const std::function<std::string()>& askName);
-    // The twenty values as one write of the store.
+    // The twenty values as one write of the store. When the stored table has
+    // changed since the dump (another copy recorded a result meanwhile), the
+    // new row is placed into the table as it is then, and nothing newer is
+    // written over.
     void WriteBack();
 
     // False when a write of the store failed on the way: the defaults of
@@ -111,7 +115,9 @@ private:
 
     SettingsStore& m_store;
     QString m_folder;
-    RecordTable m_table; // as read, then as merged
+    RecordTable m_table;  // as read, then as merged
+    RecordTable m_dumped; // as read
+    std::optional<RecordRow> m_entry; // the result, named, when it entered
     bool m_oldWritten = false;
     bool m_newWritten = false;
     bool m_stored = true;

@@ -242,6 +242,26 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
     EXPECT_EQ(storedValues(), Values(20, "Later,проф.,70,5;"));
 }
 
+TEST_F(RecordsTest, ARecordStoredDuringTheNameEntryIsKept)
+{
+    storeValues(Scores({500, 400, 300}));
+    RecordsUpdate records(store, programDir);
+    records.Dump();
+    records.Merge({"", "нач.", 450, 1}, [this] {
+        // While this player types, another copy records a result in the
+        // same store.
+        SettingsStore other(path);
+        other.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(1), "BBB,про.,480,2;");
+        other.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(2), "P400,нач.,400,1;");
+        return std::string("AAA");
+    });
+    records.WriteBack();
+    Values expected = {"P500,нач.,500,1;", "BBB,про.,480,2;", "AAA,нач.,450,1;", "P400,нач.,400,1;"};
+    const Values stored = storedValues();
+    EXPECT_EQ(Values(stored.begin(), stored.begin() + 4), expected);
+    EXPECT_TRUE(records.stored());
+}
+
 TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
 {
     // On a table with every row stored, the whole update is one replace of

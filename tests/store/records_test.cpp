@@ -203,6 +203,25 @@ TEST_F(RecordsTest, WorkFilesAreNeverWrittenThroughALink)
     EXPECT_EQ(storedValues()[0], "Вася,нач.,300,1;");
 }
 
+TEST_F(RecordsTest, WorkFilesOfAKilledUpdateAreNeitherTrustedNorLeft)
+{
+    // An update killed in the name box left both files, full of rows the
+    // store never held.
+    for (const char* name : {RecordsUpdate::kOldFile, RecordsUpdate::kNewFile}) {
+        QFile file(programDir + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < kRecordRows; ++i)
+            file.write(QByteArray::fromStdString(RecordLine({"Stale", "про.", 900, 1})));
+    }
+    storeValues(Scores({500}));
+    update({"", "нач.", 300, 1});
+    Values expected = Defaults(20);
+    expected[0] = "P500,нач.,500,1;";
+    expected[1] = "Вася,нач.,300,1;";
+    EXPECT_EQ(storedValues(), expected);
+    EXPECT_FALSE(workFilesLeft());
+}
+
 TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
 {
     {

@@ -70,11 +70,14 @@ fail() {
 }
 
 # open_root: a new root from the base, with /proc, /sys, /dev, /dev/pts and
-# /dev/shm, and the packages' download cache.
+# /dev/shm, and the packages' download cache. The root is a mount of its
+# own, as / is on a machine: the tests that make a mount namespace of their
+# own (as root) need / to be a mount point.
 open_root() {
     fresh=$(realpath "$(mktemp -d "$cache/root.XXXXXX")")
     chmod 755 "$fresh"
     tar -C "$fresh" -xf "$base"
+    mount_in "" --bind "$fresh"
     mount_in /proc -t proc proc
     mount_in /sys -t sysfs sysfs
     mount_in /dev --bind /dev
@@ -106,7 +109,7 @@ close_root() {
     [ -n "$fresh" ] || return 0
     local proc
     for proc in /proc/[0-9]*; do
-        [ "$(readlink "$proc/root" 2>/dev/null)" = "$fresh" ] && kill -9 "${proc#/proc/}" 2>/dev/null
+        if [ "$(readlink "$proc/root" 2>/dev/null)" = "$fresh" ]; then kill -9 "${proc#/proc/}" 2>/dev/null || true; fi
     done
     while [ ${#mounts[@]} -gt 0 ]; do unmount_last || break; done
     if awk -v root="$fresh" 'index($5, root) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then

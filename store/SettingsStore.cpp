@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
@@ -48,30 +49,73 @@ long long Nanoseconds(const timespec& time)
 }
 
 // Writers of the store in other processes take turns: each holds a kernel
-// lock on the store's folder while it reads, changes and replaces the file.
-// The kernel drops the lock with the process, so a writer that was killed
-// delays nobody, and no lock file is left behind.
-class FolderLock {
+// lock on a lock file beside the store while it reads, changes and replaces
+// the file. The lock file is this user's alone (0600), so no other user can
+// open it, let alone lock it, and anything else found at its name (a link,
+// a pipe, a file of somebody else's) is refused. The kernel drops the lock
+// with the process, so a writer that was killed delays nobody. A lock held
+// longer than kLockWait by a writer of this user fails the write.
+class StoreLock {
 public:
-    explicit FolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (m_fd >= 0) {
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FolderLock()
+    static constexpr long long kLockWait = 2'000'000'000LL; // ns
+
+    StoreLock() = default;
+    ~StoreLock()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    bool take(const QString& lockPath, int& error)
+    {
+        m_fd = ::open(QFile::encodeName(lockPath).constData(),
+                      O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            error = errno;
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
+            || (info.st_mode & 077) != 0 || info.st_nlink != 1) {
+            error = EPERM;
+            return false;
+        }
+        const long long deadline = Now() + kLockWait;
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error = errno;
+                return false;
+            }
+            if (Now() >= deadline) {
+                error = EWOULDBLOCK;
+                return false;
+            }
+            const timespec pause{0, 10'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
 
 private:
-    int m_fd;
+    static long long Now()
+    {
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return Nanoseconds(now);
+    }
+
+    int m_fd = -1;
 };
+
+// ".kubaro.ini.lock" beside the store's own name, also when that is a link.
+QString LockPathOf(const QString& storePath)
+{
+    const QFileInfo info(storePath);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
 
 } // namespace
 
@@ -173,7 +217,9 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
     // file that a link leads to must be there already.
     if (target == m_filePath && !MakeFolder(folder, error))
         return false;
-    const FolderLock lock(folder);
+    StoreLock lock;
+    if (!lock.take(LockPathOf(m_filePath), error))
+        return false;
 
     refresh();
     if (m_readError != 0) {

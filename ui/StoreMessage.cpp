@@ -25,6 +25,7 @@ QString Reason(int error)
     case ENOENT: return QStringLiteral("папка файла не найдена");
     case ELOOP: return QStringLiteral("ссылки на файл ведут по кругу");
     case EISDIR: return QStringLiteral("на месте файла находится папка");
+    case EWOULDBLOCK: return QStringLiteral("файл занят другой копией игры");
     default: return QStringLiteral("ошибка записи (код %1)").arg(error);
     }
 }

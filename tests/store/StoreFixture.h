@@ -3,10 +3,18 @@
 
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "SettingsStore.h"
 
@@ -30,6 +38,83 @@ protected:
     {
         store.RegSetString(Root::LocalMachine, key, value, text);
     }
+};
+
+// Runs body in a child process and returns its exit status, or -1 when it
+// did not exit normally. What the child changes (limits, mounts, its user)
+// stays there.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline constexpr int kSkipped = 77;
+
+// The other local user of the tests: nobody.
+inline constexpr uid_t kOtherUser = 65534;
+
+// The command line that runs a program as that user, as setpriv runs it.
+inline std::vector<std::string> AsOtherUser()
+{
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+// Another user's process that holds a shared lock (flock -s) on each of the
+// paths, from when it is made until it is destroyed.
+class OtherUserLocks {
+public:
+    explicit OtherUserLocks(const std::vector<QString>& paths)
+    {
+        std::vector<std::string> words = AsOtherUser();
+        for (const QString& path : paths) {
+            words.emplace_back("flock");
+            words.emplace_back("-s");
+            words.push_back(QFile::encodeName(path).toStdString());
+        }
+        words.insert(words.end(), {"sh", "-c", "echo held; exec cat"});
+        int toChild[2];
+        int fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        m_child = fork();
+        if (m_child == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_release = toChild[1];
+        char said[5] = {};
+        held = read(fromChild[0], said, 5) == 5 && std::string(said, 5) == "held\n";
+        close(fromChild[0]);
+    }
+    ~OtherUserLocks()
+    {
+        if (m_release >= 0)
+            close(m_release);
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    OtherUserLocks(const OtherUserLocks&) = delete;
+    OtherUserLocks& operator=(const OtherUserLocks&) = delete;
+
+    bool held = false;
+
+private:
+    pid_t m_child = -1;
+    int m_release = -1;
 };
 
 } // namespace kubaro::test

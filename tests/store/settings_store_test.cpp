@@ -53,20 +53,8 @@ protected:
     }
 };
 
-// Runs body in a child process and returns its exit status, or -1 when it
-// did not exit normally. What the child changes (limits, mounts) stays there.
-template <typename Body>
-int InChild(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-constexpr int kSkipped = 77;
+using test::InChild;
+using test::kSkipped;
 
 const std::string kKey = "HKEY_LOCAL_MACHINE/Software/Orvel Studio/Dudod Kubaro/Record/";
 
@@ -199,7 +187,7 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             return 4;
         if (ReadBytes(path) != before)
             return 5;
-        if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 2) // the store and the filler
+        if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 3) // the store, its lock file and the filler
             return 6;
         return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019") == std::string(400, 'x')
                    ? 0

@@ -6,7 +6,7 @@
 # new minimal Debian 12 root (debootstrap --variant=minbase, plus git) into
 # which the repository's committed tree is cloned.
 #
-#   sudo bash scripts/check-fresh.sh [--all | --user] [--keep]
+#   sudo bash scripts/check-fresh.sh [--all | --user] [--keep] [--help]
 #
 # With no option, as root in the fresh root: `bash scripts/play.sh` until the
 # game's window is on the X server (an Xvfb of this machine whose socket is
@@ -33,6 +33,7 @@ for arg in "$@"; do
         --all) cases=(root user) ;;
         --user) cases=(user) ;;
         --keep) keep=1 ;;
+        -h | --help) sed -n '5,19s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
         *) sed -n '5,19s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2; exit 2 ;;
     esac
 done

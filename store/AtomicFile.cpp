@@ -87,12 +87,25 @@ bool AtomicFile::write(const QByteArray& bytes)
         return fail(errno);
     m_tempPath = temp;
 
-    // The new file keeps the old one's permissions; a first one is the user's alone.
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-
     int error = 0;
+    // The new file keeps the old one's owner, group and permissions; a first
+    // one is the user's alone.
+    struct stat old {};
+    if (::lstat(target.constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            ::close(fd);
+            return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+        }
+        struct stat made {};
+        if (::fstat(fd, &made) != 0
+            || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)) {
+            error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+
     if (!WriteAll(fd, bytes, error)) {
         ::close(fd);
         return fail(error);

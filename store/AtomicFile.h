@@ -27,6 +27,10 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Writes the new content to the temporary file and syncs it to disk.
+    // Only a regular file is ever replaced: a folder, a pipe or a device at
+    // the path fails the write. The new file takes the permissions, the
+    // owner and the group of the file it replaces; where it cannot take the
+    // owner and group, the write fails and nothing is replaced.
     bool write(const QByteArray& bytes);
     // Puts the written content in place of the old file.
     bool commit();

@@ -187,22 +187,54 @@ void SettingsStore::refresh() const
 
 void SettingsStore::load(const QString& target) const
 {
-    QFile file(target);
-    if (!QFileInfo(target).isFile())
-        return; // a folder, say: nothing to read, and a write will fail
-    if (file.size() > kLargestFile) {
+    // Only a regular file is read: a pipe would block the read, and opening
+    // a device can have effects of its own. Neither is ever replaced.
+    const QByteArray name = QFile::encodeName(target);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        m_readError = errno == ENOENT ? 0 : errno;
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_readError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
+    if (info.st_size > kLargestFile) {
         m_damaged = true;
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_readError = EACCES;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        m_readError = errno;
         return;
     }
-    ini::Parsed parsed = ini::Parse(file.read(kLargestFile + 1));
-    if (file.error() != QFileDevice::NoError) {
-        m_readError = EIO;
+    struct stat opened {};
+    QByteArray bytes;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+        m_readError = EIO; // replaced between the look and the open
+    } else {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                m_readError = errno;
+                break;
+            }
+            if (got == 0 || bytes.size() > kLargestFile)
+                break;
+            bytes.append(buffer, static_cast<qsizetype>(got));
+        }
+    }
+    ::close(fd);
+    if (m_readError != 0)
+        return;
+    if (bytes.size() > kLargestFile) {
+        m_damaged = true;
         return;
     }
+    ini::Parsed parsed = ini::Parse(bytes);
     m_entries = std::move(parsed.entries);
     m_damaged = parsed.damaged;
 }
@@ -212,6 +244,11 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
     const QString target = ResolveLinks(m_filePath, error);
     if (target.isEmpty())
         return false;
+    struct stat info {};
+    if (target != m_filePath && ::lstat(QFile::encodeName(target).constData(), &info) != 0) {
+        error = errno; // a link that leads nowhere is refused, and nothing is made
+        return false;
+    }
     const QString folder = QFileInfo(target).absolutePath();
     // The store's own folder is made at the first write; the folder of a
     // file that a link leads to must be there already.

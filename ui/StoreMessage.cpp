@@ -26,6 +26,7 @@ QString Reason(int error)
     case ELOOP: return QStringLiteral("ссылки на файл ведут по кругу");
     case EISDIR: return QStringLiteral("на месте файла находится папка");
     case EWOULDBLOCK: return QStringLiteral("файл занят другой копией игры");
+    case EINVAL: return QStringLiteral("на месте файла находится не обычный файл");
     default: return QStringLiteral("ошибка записи (код %1)").arg(error);
     }
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ inline constexpr uid_t kOtherUser = 65534;
 inline std::vector<std::string> AsOtherUser()
 {
     return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+// Makes the calling process the other user, as setpriv above does; false
+// when it cannot (a test that needs it is then skipped).
+inline bool BecomeOtherUser()
+{
+    return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0
+        && setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
 // Another user's process that holds a shared lock (flock -s) on each of the

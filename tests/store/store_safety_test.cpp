@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "SettingsStore.h"
@@ -149,4 +150,112 @@ TEST_F(StoreSafetyTest, WhatIsPlantedAtTheLocksNameIsNotUsed)
         EXPECT_EQ(level(), "1");
         EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/planted")));
     }
+}
+
+TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString node = elsewhere + QStringLiteral("/node");
+    struct Case {
+        const char* name;
+        mode_t kind; // 0: nothing there
+        bool linked;
+    };
+    const Case cases[] = {
+        {"a pipe", S_IFIFO, false},
+        {"a link to a pipe", S_IFIFO, true},
+        {"a device", S_IFCHR, false},
+        {"a link to a device", S_IFCHR, true},
+        {"a link to nothing in a folder that is there", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(node);
+        const QString at = c.linked ? node : path;
+        if (c.kind != 0 && mknod(QFile::encodeName(at).constData(), c.kind | 0644, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+            ASSERT_EQ(c.kind, S_IFCHR) << "mkfifo: " << errno;
+            ADD_FAILURE() << "no device node can be made here (needs CAP_MKNOD): " << errno;
+            continue;
+        }
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(node, path));
+        }
+        // Neither the read nor the write may block on a pipe.
+        const int status = InChild([&] {
+            alarm(10);
+            SettingsStore writer(path);
+            if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
+                return 1;
+            if (writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
+                return 2;
+            return writer.lastError() == (c.kind == 0 ? ENOENT : EINVAL) ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0);
+        struct stat info {};
+        if (c.kind == 0) {
+            EXPECT_NE(lstat(QFile::encodeName(node).constData(), &info), 0);
+        } else {
+            ASSERT_EQ(lstat(QFile::encodeName(at).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+        }
+        // Nothing made beside either: no temporary file, no target.
+        const auto entries = [](const QString& in) {
+            return QDir(in).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size();
+        };
+        EXPECT_EQ(entries(elsewhere), c.kind != 0 && c.linked ? 1 : 0);
+        EXPECT_EQ(entries(folder), 2); // the store and its lock file
+    }
+}
+
+TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
+{
+    // Root replaces another user's file, the store itself or one it links
+    // to: the new file is still that user's, with its group and mode.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/kubaro.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "the store itself");
+        QFile::remove(path);
+        const QString target = linked ? elsewhere : path;
+        ASSERT_TRUE(setLevel(store, "1"));
+        if (linked) {
+            ASSERT_TRUE(QFile::rename(path, elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, path));
+        }
+        const QByteArray name = QFile::encodeName(target);
+        ASSERT_EQ(chown(name.constData(), kOtherUser, kOtherUser), 0);
+        Chmod(target, 0640);
+        ASSERT_TRUE(setLevel(store, "2"));
+        EXPECT_EQ(level(), "2");
+        struct stat info {};
+        ASSERT_EQ(lstat(name.constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        EXPECT_EQ(info.st_gid, kOtherUser);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+
+    // A player cannot give a file away: root's file in the player's own
+    // folder is not replaced by one of the player's.
+    QFile::remove(path);
+    QFile::remove(elsewhere);
+    ASSERT_TRUE(setLevel(store, "1"));
+    Chmod(path, 0644);
+    openWayToOthers();
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
+    ASSERT_TRUE(QFile::remove(lockPath)); // root's, from the writes above
+    const int status = InChild([&] {
+        if (!test::BecomeOtherUser())
+            return 1;
+        SettingsStore writer(path);
+        if (writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
+            return 2;
+        return writer.lastError() == EPERM ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(level(), "1");
+    struct stat info {};
+    ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
 }

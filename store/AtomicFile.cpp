@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,8 +59,9 @@ void SyncFolder(const QByteArray& folder)
 
 } // namespace
 
-AtomicFile::AtomicFile(QString path)
+AtomicFile::AtomicFile(QString path, Owner owner)
     : m_path(std::move(path))
+    , m_owner(owner)
 {
 }
 
@@ -65,6 +69,8 @@ AtomicFile::~AtomicFile()
 {
     if (!m_tempPath.isEmpty())
         ::unlink(m_tempPath.constData());
+    if (m_hold >= 0)
+        ::close(m_hold);
 }
 
 bool AtomicFile::fail(int code)
@@ -74,6 +80,10 @@ bool AtomicFile::fail(int code)
         ::unlink(m_tempPath.constData());
         m_tempPath.clear();
     }
+    if (m_hold >= 0) {
+        ::close(m_hold);
+        m_hold = -1;
+    }
     return false;
 }
 
@@ -82,12 +92,20 @@ bool AtomicFile::write(const QByteArray& bytes)
     const QByteArray target = QFile::encodeName(m_path);
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
     QByteArray temp = FolderOf(target) + "/." + name + ".XXXXXX";
+    int error = 0;
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
     m_tempPath = temp;
+    // The lock lasts as long as this writer holds the file: the kernel drops
+    // it with a killed writer, which is how a file left over is told.
+    m_hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (m_hold < 0 || ::flock(m_hold, LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
+        ::close(fd);
+        return fail(error);
+    }
 
-    int error = 0;
     // The new file keeps the old one's owner, group and permissions; a first
     // one is the user's alone.
     struct stat old {};
@@ -97,8 +115,9 @@ bool AtomicFile::write(const QByteArray& bytes)
             return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
         }
         struct stat made {};
-        if (::fstat(fd, &made) != 0
-            || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)) {
+        if (m_owner == Owner::OfReplaced
+            && (::fstat(fd, &made) != 0
+                || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0))) {
             error = errno;
             ::close(fd);
             return fail(error);
@@ -128,6 +147,23 @@ bool AtomicFile::commit()
     if (::rename(m_tempPath.constData(), target.constData()) != 0)
         return fail(errno);
     m_tempPath.clear();
+    ::close(m_hold);
+    m_hold = -1;
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool AtomicFile::commitDisplacing()
+{
+    if (m_tempPath.isEmpty())
+        return fail(m_error);
+    const QByteArray target = QFile::encodeName(m_path);
+    if (::renameat2(AT_FDCWD, m_tempPath.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+        return fail(errno);
+    m_displaced = QFile::decodeName(m_tempPath);
+    m_tempPath.clear();
+    ::close(m_hold);
+    m_hold = -1;
     SyncFolder(FolderOf(target));
     return true;
 }
@@ -154,29 +190,105 @@ QString ResolveLinks(const QString& path, int& error)
     return {};
 }
 
-bool KeepAside(const QString& path, const QString& suffix, int keep, int& error)
+namespace {
+
+QByteArray KeptName(const QByteArray& file, const QString& suffix, int n)
+{
+    return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(FormatNumber(n)));
+}
+
+// Moves the copies kept one place back, dropping the oldest.
+void MoveKeptBack(const QByteArray& file, const QString& suffix, int keep)
+{
+    for (int n = keep - 1; n > 0; --n)
+        ::rename(KeptName(file, suffix, n - 1).constData(), KeptName(file, suffix, n).constData()); // a copy not there yet is no failure
+    ::unlink(KeptName(file, suffix, 0).constData());
+}
+
+bool SameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The name mkostemp gives: "." + the file's name + "." + six letters or digits.
+bool IsTemporaryName(const QByteArray& name, const QByteArray& fileName)
+{
+    const QByteArray head = '.' + fileName + '.';
+    if (name.size() != head.size() + 6 || !name.startsWith(head))
+        return false;
+    for (const char c : name.mid(head.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error)
 {
     const QByteArray file = QFile::encodeName(path);
-    const auto copy = [&file, &suffix](int n) {
-        return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(FormatNumber(n)));
-    };
-    for (int n = keep - 1; n > 0; --n)
-        ::rename(copy(n - 1).constData(), copy(n).constData()); // a copy not there yet is no failure
-    ::unlink(copy(0).constData());
-    // A second name for the same bytes; where the file system has no such
-    // thing, a copy.
-    if (::link(file.constData(), copy(0).constData()) == 0)
-        return true;
-    QFile original(path);
-    if (!original.open(QIODevice::ReadOnly)) {
-        error = EIO;
+    const QByteArray kept = KeptName(file, suffix, 0);
+    if (SameFile(file, kept))
+        return Aside::Kept; // kept at an earlier write that then failed
+    // A second name for the same bytes, made first under a name of its own
+    // so that the copies kept earlier move back only once it is there. A
+    // file that can have none (another user's, where the kernel protects
+    // hard links, or on a file system without them) is moved aside instead;
+    // it is never copied.
+    const QByteArray staged = kept + ".new";
+    ::unlink(staged.constData());
+    if (::link(file.constData(), staged.constData()) != 0)
+        return Aside::Move;
+    MoveKeptBack(file, suffix, keep);
+    if (::rename(staged.constData(), kept.constData()) != 0) {
+        error = errno;
+        ::unlink(staged.constData());
+        return Aside::Failed;
+    }
+    return Aside::Kept;
+}
+
+bool PutAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error)
+{
+    const QByteArray file = QFile::encodeName(path);
+    MoveKeptBack(file, suffix, keep);
+    if (::rename(QFile::encodeName(displaced).constData(), KeptName(file, suffix, 0).constData()) != 0) {
+        error = errno;
         return false;
     }
-    AtomicFile aside(QFile::decodeName(copy(0)));
-    if (aside.write(original.readAll()) && aside.commit())
-        return true;
-    error = aside.error();
-    return false;
+    return true;
+}
+
+void RemoveLeftovers(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = FolderOf(file);
+    const QByteArray fileName = file.mid(file.lastIndexOf('/') + 1);
+    DIR* entries = ::opendir(folder.constData());
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (!IsTemporaryName(name, fileName))
+            continue;
+        const QByteArray leftover = folder + '/' + name;
+        const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Held by no writer, and still the file of that name when it goes.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(leftover.constData(), &named) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(leftover.constData());
+        ::close(fd);
+    }
+    ::closedir(entries);
 }
 
 bool MakeFolder(const QString& path, int& error)

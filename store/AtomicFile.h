@@ -20,20 +20,32 @@ namespace kubaro {
 // over the good one.
 class AtomicFile {
 public:
+    enum class Owner {
+        // The new file takes the owner and group of the file it replaces;
+        // where it cannot, the write fails and nothing is replaced.
+        OfReplaced,
+        // The new file is the writer's own: the old one is not replaced but
+        // kept (see commitDisplacing).
+        Writer,
+    };
+
     // path names the file itself, not a link to it (see ResolveLinks).
-    explicit AtomicFile(QString path);
+    explicit AtomicFile(QString path, Owner owner = Owner::OfReplaced);
     ~AtomicFile(); // a temporary file not committed is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Writes the new content to the temporary file and syncs it to disk.
     // Only a regular file is ever replaced: a folder, a pipe or a device at
-    // the path fails the write. The new file takes the permissions, the
-    // owner and the group of the file it replaces; where it cannot take the
-    // owner and group, the write fails and nothing is replaced.
+    // the path fails the write. The new file takes the permissions of the
+    // file it replaces, and the owner and group as Owner says.
     bool write(const QByteArray& bytes);
     // Puts the written content in place of the old file.
     bool commit();
+    // Puts the written content in place and the old file, in the same step,
+    // under the temporary name, which displaced() then gives.
+    bool commitDisplacing();
+    const QString& displaced() const { return m_displaced; }
 
     // The errno of the step that failed, 0 when none did.
     int error() const { return m_error; }
@@ -42,19 +54,43 @@ private:
     bool fail(int code);
 
     QString m_path;
+    Owner m_owner;
     QByteArray m_tempPath;
+    // Holds a lock on the temporary file while it is this writer's, which
+    // tells RemoveLeftovers that the file is not left over.
+    int m_hold = -1;
+    QString m_displaced;
     int m_error = 0;
 };
 
 // The file a path finally names when it is a symbolic link (followed to
 // the end); the path itself when it is not a link. An empty text, with
-// error set, for a link that leads nowhere or round in a circle.
+// error set, for a link that leads round in a circle. The file need not be
+// there.
 QString ResolveLinks(const QString& path, int& error);
+
+// How a damaged file was kept aside.
+enum class Aside {
+    Kept,    // under path + suffix, a second name of the same file
+    Move,    // it can have no second name: it is to be moved aside (PutAside)
+    Failed,  // error tells why
+};
 
 // Keeps a file's present bytes under the name path + suffix, moving the
 // copies kept earlier one place back (suffix, suffix.1, ... suffix.N) and
-// dropping the oldest. The file itself stays where it is.
-bool KeepAside(const QString& path, const QString& suffix, int keep, int& error);
+// dropping the oldest. The file itself stays where it is, and its bytes are
+// never read: where a second name cannot be made, Aside::Move is returned
+// and nothing is changed. A file that is already kept under path + suffix
+// is kept once, not again.
+Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error);
+// Moves a file displaced from path to path + suffix, the copies kept earlier
+// one place back as KeepAside does.
+bool PutAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error);
+
+// Removes the temporary files that writers of path were killed before they
+// could finish: named as AtomicFile names them, this user's, and held by no
+// live writer.
+void RemoveLeftovers(const QString& path);
 
 // Makes the folder and any missing parent, for this user alone.
 bool MakeFolder(const QString& path, int& error);

@@ -188,17 +188,16 @@ void SettingsStore::refresh() const
 void SettingsStore::load(const QString& target) const
 {
     // Only a regular file is read: a pipe would block the read, and opening
-    // a device can have effects of its own. Neither is ever replaced.
+    // a device can have effects of its own. There is nothing to read in
+    // either, and a write refuses to replace them (see AtomicFile).
     const QByteArray name = QFile::encodeName(target);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0) {
         m_readError = errno == ENOENT ? 0 : errno;
         return;
     }
-    if (!S_ISREG(info.st_mode)) {
-        m_readError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (!S_ISREG(info.st_mode))
         return;
-    }
     if (info.st_size > kLargestFile) {
         m_damaged = true;
         return;
@@ -257,6 +256,9 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
     StoreLock lock;
     if (!lock.take(LockPathOf(m_filePath), error))
         return false;
+    // Under the lock no writer of this store is at work, so a temporary
+    // file of this user's that no writer holds is a killed writer's.
+    RemoveLeftovers(target);
 
     refresh();
     if (m_readError != 0) {
@@ -267,18 +269,30 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
     for (const auto& [key, entry] : changes)
         next[key] = entry;
 
-    AtomicFile file(target);
+    const QString damagedSuffix = QStringLiteral(".damaged");
+    Aside aside = Aside::Kept;
+    if (m_damaged && m_seen.exists) {
+        aside = KeepAside(target, damagedSuffix, kDamagedCopies, error);
+        if (aside == Aside::Failed)
+            return false;
+    }
+    // A damaged file that is moved aside is not replaced: the new file is
+    // this user's own.
+    const bool move = aside == Aside::Move;
+    AtomicFile file(target, move ? AtomicFile::Owner::Writer : AtomicFile::Owner::OfReplaced);
     if (!file.write(ini::Serialize(next))) {
         error = file.error();
         return false;
     }
-    if (m_damaged && QFileInfo::exists(target)
-        && !KeepAside(target, QStringLiteral(".damaged"), kDamagedCopies, error))
-        return false;
-    if (!file.commit()) {
+    if (!(move ? file.commitDisplacing() : file.commit())) {
         error = file.error();
         return false;
     }
+    // The new file is in place; where the damaged one cannot then be given
+    // its name, it stays under the temporary one.
+    int asideError = 0;
+    if (move)
+        PutAside(file.displaced(), target, damagedSuffix, kDamagedCopies, asideError);
     ++m_commits;
     // What was written is what a read would parse.
     m_entries = std::move(next);

@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "SettingsStore.h"
 #include "StoreFixture.h"
 #include "StoreLayout.h"
@@ -43,6 +47,17 @@ protected:
     {
         for (QString at = folder; at.startsWith(dir.path()); at = QFileInfo(at).absolutePath())
             ASSERT_EQ(chmod(QFile::encodeName(at).constData(), 0711), 0);
+    }
+
+    static bool WriteFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+    static QByteArray ReadFile(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 
     static void Chmod(const QString& file, mode_t mode) { ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode), 0); }
@@ -258,4 +273,176 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
     struct stat info {};
     ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);
+}
+
+TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
+{
+    // Root's sparse file of 50 GiB in the store's place, where the player
+    // may not make it a second name (the kernel protects hard links).
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    openWayToOthers();
+    Chmod(shared, 01777);
+    ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
+    struct Case {
+        const char* name;
+        QString file;
+        bool keptAside; // else refused and left as it is
+    };
+    const Case cases[] = {
+        {"in the player's folder: moved aside", path, true},
+        {"in a shared folder that does not let it be moved: left", shared + QStringLiteral("/kubaro.ini"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = QFile::encodeName(c.file);
+        const int fd = open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "[garbage\n", 9), 9);
+        ASSERT_EQ(ftruncate(fd, off_t(50) << 30), 0);
+        close(fd);
+        struct stat before {};
+        ASSERT_EQ(stat(file.constData(), &before), 0);
+
+        const int status = InChild([&] {
+            if (!test::BecomeOtherUser())
+                return test::kSkipped;
+            SettingsStore writer(c.file);
+            if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
+                return 1;
+            const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2");
+            if (stored != c.keptAside)
+                return 2;
+            if (!stored && writer.lastError() != EPERM)
+                return 3;
+            return 0;
+        });
+        if (status == test::kSkipped)
+            GTEST_SKIP() << "cannot become user " << kOtherUser;
+        EXPECT_EQ(status, 0);
+
+        // The damaged file itself, unread and unchanged, under its own name
+        // or aside; no copy of it anywhere, and nothing left over.
+        struct stat after {};
+        const QString damaged = c.file + QStringLiteral(".damaged");
+        ASSERT_EQ(stat(QFile::encodeName(c.keptAside ? damaged : c.file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_uid, 0u);
+        QStringList expected{QFileInfo(c.file).fileName(), QStringLiteral(".kubaro.ini.lock")};
+        if (c.keptAside) {
+            expected.append(QFileInfo(damaged).fileName());
+            EXPECT_EQ(level(), "2");
+            struct stat fresh {};
+            ASSERT_EQ(stat(file.constData(), &fresh), 0);
+            EXPECT_EQ(fresh.st_uid, kOtherUser);
+            EXPECT_LT(fresh.st_size, 200);
+        }
+        expected.sort();
+        EXPECT_EQ(QDir(QFileInfo(c.file).absolutePath()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    }
+}
+
+TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
+{
+    // A file mounted over the store cannot be replaced: every write fails
+    // after the damaged file has been looked at.
+    const QString mounted = dir.filePath(QStringLiteral("elsewhere/mounted.ini"));
+    const int status = InChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return test::kSkipped;
+        SettingsStore writer(path);
+        const auto setLevelTo = [&writer](const char* text) { return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text); };
+        // A first damaged file, kept aside by a write that succeeds.
+        const QByteArray first = "[first damaged\n";
+        if (!setLevelTo("1") || !WriteFile(path, first) || !setLevelTo("2") || ReadFile(path + QStringLiteral(".damaged")) != first)
+            return 1;
+        const QByteArray second = "[second damaged\n";
+        if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !WriteFile(mounted, second)
+            || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
+            return test::kSkipped;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (setLevelTo("3") || writer.lastError() == 0)
+                return 2;
+        }
+        // Each damaged file kept at most once: the first is still there.
+        QList<QByteArray> kept;
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
+            if (QFileInfo::exists(path + QLatin1String(suffix)))
+                kept.append(ReadFile(path + QLatin1String(suffix)));
+        }
+        if (!kept.contains(first) || kept.count(second) > 1)
+            return 3;
+        // And no temporary file left behind.
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        return entries.size() == 2 + kept.size() ? 0 : 4;
+    });
+    if (status == test::kSkipped)
+        GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
+{
+    ASSERT_TRUE(setLevel(store, "1"));
+    // Names that are not the writer's, and one of another user's.
+    const QStringList others = {QStringLiteral(".kubaro.ini.AbCdE"), QStringLiteral(".kubaro.ini.AbCdEfG"),
+                                QStringLiteral(".kubaro.ini.Ab-dEf"), QStringLiteral("kubaro.ini.AbCdEf"),
+                                QStringLiteral(".kubaro.ini.Others")};
+    const auto temporaries = [this, &others] {
+        QStringList found = QDir(folder).entryList({QStringLiteral(".kubaro.ini.??????")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : others)
+            found.removeOne(name);
+        return found;
+    };
+    for (const QString& name : others)
+        ASSERT_TRUE(WriteFile(folder + QLatin1Char('/') + name, "x"));
+    ASSERT_EQ(chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.Others")).constData(), kOtherUser, kOtherUser), 0);
+
+    // A writer killed between its write and its rename.
+    EXPECT_EQ(InChild([&] {
+                  AtomicFile file(path);
+                  if (file.write("killed"))
+                      raise(SIGKILL);
+                  return 1;
+              }),
+              -1);
+    const QStringList left = temporaries();
+    ASSERT_EQ(left.size(), 1);
+    // A writer at work meanwhile, between its write and its rename.
+    int toLive[2];
+    int fromLive[2];
+    ASSERT_EQ(pipe2(toLive, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(fromLive, O_CLOEXEC), 0);
+    const pid_t live = fork();
+    if (live == 0) {
+        close(toLive[1]);
+        AtomicFile file(path);
+        char done = file.write("live") ? 'w' : 'f';
+        if (write(fromLive[1], &done, 1) == 1)
+            (void)read(toLive[0], &done, 1);
+        _exit(0); // the file stays: this writer is killed, in effect, once released
+    }
+    close(toLive[0]);
+    close(fromLive[1]);
+    char said = 0;
+    ASSERT_EQ(read(fromLive[0], &said, 1), 1);
+    close(fromLive[0]);
+    ASSERT_EQ(said, 'w');
+    QStringList atWork = temporaries();
+    atWork.removeOne(left[0]);
+    ASSERT_EQ(atWork.size(), 1);
+
+    ASSERT_TRUE(setLevel(store, "2"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + left[0]));
+    EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + atWork[0]));
+    for (const QString& name : others)
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
+
+    // Once that writer has gone without finishing, its file goes too.
+    close(toLive[1]);
+    waitpid(live, nullptr, 0);
+    ASSERT_TRUE(setLevel(store, "3"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + atWork[0]));
+    EXPECT_EQ(level(), "3");
 }

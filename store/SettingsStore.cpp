@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -46,6 +47,15 @@ QString fullKey(Root root, std::string_view keyPath, std::string_view valueName)
 long long Nanoseconds(const timespec& time)
 {
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+// The time in whole seconds on the clock that the kernel stamps file
+// times with.
+long long FileClockSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<long long>(now.tv_sec);
 }
 
 // Writers of the store in other processes take turns: each holds a kernel
@@ -171,12 +181,19 @@ SettingsStore::Identity SettingsStore::identityOf(const QString& target)
 
 void SettingsStore::refresh() const
 {
+    const long long startedAt = FileClockSeconds();
     int error = 0;
     const QString target = ResolveLinks(m_filePath, error);
     const Identity now = identityOf(target);
-    if (m_loaded && now == m_seen)
+    // Where file times have whole seconds (ext4 with small inodes, say), a
+    // file changed in the second of the last parse or later may have been
+    // changed again since without a sign in its identity: such a parse is
+    // not trusted, and the file is read again.
+    const bool racy = now.exists && std::max(now.modified, now.changed) / 1'000'000'000LL >= m_parsedAt;
+    if (m_loaded && now == m_seen && !racy)
         return;
     m_seen = now;
+    m_parsedAt = startedAt;
     m_loaded = true;
     m_entries.clear();
     m_damaged = false;
@@ -284,6 +301,7 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
         error = file.error();
         return false;
     }
+    const long long writtenAt = FileClockSeconds();
     if (!(move ? file.commitDisplacing() : file.commit())) {
         error = file.error();
         return false;
@@ -298,6 +316,7 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
     m_entries = std::move(next);
     m_damaged = false;
     m_seen = identityOf(target);
+    m_parsedAt = writtenAt;
     return true;
 }
 

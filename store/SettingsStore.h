@@ -23,16 +23,20 @@ enum class Root {
 // between levels) and value name, backed by one INI file. Texts are UTF-8.
 //
 // A read gives "" for a value that is missing, empty or not a text. The file
-// is parsed once and parsed again only when it has changed on disk.
+// is parsed once and parsed again only when it has changed on disk, or when
+// it was parsed within the second of its last change (file times may have
+// whole seconds, and a change in that second may not show).
 //
 // A write replaces the whole file atomically: afterwards the file holds the
 // old texts or the new ones, never a mix, also after a crash or a full disk.
 // A write that cannot be completed changes nothing and returns false, and
 // lastError() tells why. A store path that is a symbolic link is followed
-// and the file it leads to is replaced in its own folder. A file that cannot
-// be parsed, or that is larger than any the program writes, is kept aside
-// with its bytes unchanged (".damaged", then ".damaged.1", ...) at the next
-// write, and the values that could still be read are carried over.
+// and the file it leads to is replaced in its own folder; a link that leads
+// nowhere is refused, and so is anything but a regular file. A file that
+// cannot be parsed, or that is larger than any the program writes, is kept
+// aside with its bytes unchanged (".damaged", then ".damaged.1", ...) at the
+// next write, never read whole or copied, and the values that could still be
+// read are carried over.
 class SettingsStore {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
@@ -87,6 +91,8 @@ private:
     mutable int m_readError = 0; // a file that is there but could not be read
     mutable bool m_loaded = false;
     mutable Identity m_seen;
+    // When that was read (or written), in whole seconds of the file clock.
+    mutable long long m_parsedAt = 0;
 };
 
 } // namespace kubaro

@@ -14,10 +14,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -420,4 +422,55 @@ TEST(StorePlace, FollowsTheXdgRules)
     }
     qputenv("HOME", home);
     config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+}
+
+TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
+{
+    // On ext4 with small inodes file times have whole seconds: an edit of
+    // the same size in the second of the game's own write leaves the file
+    // looking as the game left it. Needs root, a mount namespace and a loop
+    // device.
+    const QString image = dir.filePath(QStringLiteral("seconds.img"));
+    const QString mounted = dir.filePath(QStringLiteral("seconds"));
+    const int status = InChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kSkipped;
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20) || !QDir().mkpath(mounted))
+            return 10;
+        file.close();
+        const QByteArray make = "mkfs.ext4 -q -F -I 128 '" + QFile::encodeName(image) + "' >/dev/null 2>&1 && mount -o loop '"
+                                + QFile::encodeName(image) + "' '" + QFile::encodeName(mounted) + "' 2>/dev/null";
+        if (std::system(make.constData()) != 0)
+            return kSkipped;
+        const QString storeFile = mounted + QStringLiteral("/kubaro/kubaro.ini");
+        SettingsStore writer(storeFile);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (!writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"))
+                return 11;
+            struct stat written {};
+            stat(QFile::encodeName(storeFile).constData(), &written);
+            if (written.st_mtim.tv_nsec != 0)
+                return 12; // not a file system of whole seconds after all
+            // The player's editor changes the value in place.
+            const QByteArray bytes = ReadBytes(storeFile);
+            const qsizetype at = bytes.indexOf("Level=1");
+            QFile edit(storeFile);
+            if (at < 0 || !edit.open(QIODevice::ReadWrite) || !edit.seek(at + 6) || edit.write("2") != 1)
+                return 13;
+            edit.close();
+            struct stat edited {};
+            stat(QFile::encodeName(storeFile).constData(), &edited);
+            if (edited.st_mtim.tv_sec != written.st_mtim.tv_sec || edited.st_ctim.tv_sec != written.st_ctim.tv_sec)
+                continue; // a new second began in between: the edit shows anyway
+            if (!writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Color", "3"))
+                return 14;
+            const QByteArray after = ReadBytes(storeFile);
+            return after.contains("Level=2") && after.contains("Color=3") ? 0 : 1;
+        }
+        return 15; // never an edit in the same second
+    });
+    if (status == kSkipped)
+        GTEST_SKIP() << "no ext4 image with 1-second times can be mounted here (needs root, a mount namespace and a loop device)";
+    EXPECT_EQ(status, 0);
 }

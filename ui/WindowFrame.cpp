@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -38,12 +39,48 @@ constexpr quint32 kMwmDecorMinimize = 1U << 5;
 // the best guess for the next window before it is framed.
 QMargins g_lastFrame;
 
-// The frame around the window as the window system reports it: nothing
-// until the window manager has framed the window.
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
+
+// The frame that the X window manager says it put around the window
+// (_NET_FRAME_EXTENTS, in the screen's pixels): nothing until it has framed
+// the window. Qt's own reckoning of the frame is not used: under some window
+// managers it walks the window tree and comes back with a frame of negative
+// size.
+QMargins X11FrameOf(xcb_connection_t* connection, const QWidget& window)
+{
+    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return {};
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, static_cast<xcb_window_t>(window.windowHandle()->winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QMargins frame;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* sides = static_cast<const quint32*>(xcb_get_property_value(reply)); // left, right, top, bottom
+        const double ratio = window.devicePixelRatioF();
+        const auto logical = [ratio](quint32 pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+        frame = QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
+    }
+    std::free(reply);
+    return frame;
+}
+
+// The frame around the window: nothing until the window manager has framed
+// it, or where there is none.
 QMargins FrameOf(const QWidget& window)
 {
+    if (xcb_connection_t* connection = X11Connection())
+        return X11FrameOf(connection, window);
     const QWindow* handle = window.windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const bool sane = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return sane ? frame : QMargins();
 }
 
 // Centres the window as if it had this frame.
@@ -90,18 +127,18 @@ public:
             } else if (event->type() == QEvent::Resize && m_shown) {
                 Centre(m_window, m_used);
             }
-        } else if (event->type() == QEvent::Expose) {
-            const QMargins frame = FrameOf(m_window);
-            // Without a window manager there is no frame, and the first
+        } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move) {
+            // Without a window manager no frame ever comes, and the first
             // place was right.
+            const QMargins frame = FrameOf(m_window);
             if (!frame.isNull()) {
                 g_lastFrame = frame;
                 if (frame != m_used)
                     Centre(m_window, frame);
+                m_window.removeEventFilter(this);
+                watched->removeEventFilter(this);
+                deleteLater();
             }
-            m_window.removeEventFilter(this);
-            watched->removeEventFilter(this);
-            deleteLater();
         }
         return false;
     }
@@ -129,8 +166,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // flags, which always offer a resizing border.
 void AskForBoxes(QWidget& window, TitleBoxes boxes)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return; // not on X: the compositor draws what the window flags ask for
     const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");

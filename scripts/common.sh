@@ -15,11 +15,11 @@ build_packages+=(libxcb1-dev)
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests, with xprop to read the window titles.
-# A real window manager (openbox) for the end-to-end tests under X, and a
-# headless Wayland compositor (sway) with Qt's Wayland platform for those
-# under Wayland. The validators of the desktop file and the metainfo, man to
+# strace for the store's fault sweep. A real window manager (openbox) for
+# the end-to-end tests under X, and a headless Wayland compositor (sway)
+# with Qt's Wayland platform for those under Wayland. The validators of the desktop file and the metainfo, man to
 # check the manual pages, and dpkg-dev for the Debian package.
-test_packages=(libgtest-dev libbenchmark-dev libchm-bin xvfb xdotool x11-utils imagemagick openbox
+test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-utils imagemagick openbox
                sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from

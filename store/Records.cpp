@@ -194,7 +194,7 @@ std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
         }
         values.push_back(std::move(value));
     }
-    const bool written = defaults.empty() || store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, defaults);
+    const bool written = defaults.empty() || store.RegSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
     if (ok)
         *ok = written;
     return values;
@@ -202,12 +202,15 @@ std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
 
 namespace {
 
-// The table as the store holds it now; an empty place reads as the default row.
-RecordTable StoredTable(const SettingsStore& store)
+// The table as the store holds it now; an empty place reads as the default
+// row. Nothing when the file could not be looked at.
+std::optional<RecordTable> StoredTable(const SettingsStore& store)
 {
     RecordTable table;
     for (int i = 0; i < kRecordRows; ++i) {
         const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        if (store.readError() != 0)
+            return std::nullopt;
         table[static_cast<std::size_t>(i)] = RowFromValue(value.empty() ? kDefaultRecordValue : value);
     }
     return table;
@@ -245,11 +248,11 @@ void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::stri
 void RecordsUpdate::WriteBack()
 {
     RecordTable table = readFile(kNewFile, m_newWritten, m_table);
-    if (const RecordTable now = StoredTable(m_store); now != m_dumped) {
-        table = now;
+    if (const std::optional<RecordTable> now = StoredTable(m_store); now && *now != m_dumped) {
+        table = *now;
         if (m_entry)
-            if (const int place = PlaceFor(now, m_entry->score); place >= 0)
-                table = InsertRow(now, place, *m_entry);
+            if (const int place = PlaceFor(*now, m_entry->score); place >= 0)
+                table = InsertRow(*now, place, *m_entry);
     }
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)

@@ -37,7 +37,7 @@ bool StoreMissingDefaults(SettingsStore& store, const StoredSettings& found)
         defaults.emplace_back(valueName(Setting::Level), DefaultText(Setting::Level));
     if (found.color.empty())
         defaults.emplace_back(valueName(Setting::Color), DefaultText(Setting::Color));
-    return defaults.empty() || store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, defaults);
+    return defaults.empty() || store.RegSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
 }
 
 bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text)

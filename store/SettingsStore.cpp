@@ -160,7 +160,17 @@ bool SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Val
     for (const auto& [name, text] : values)
         changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
     int error = 0;
-    m_lastError = commit(changes, error) ? 0 : (error != 0 ? error : EIO);
+    m_lastError = commit(changes, Change::Replace, error) ? 0 : (error != 0 ? error : EIO);
+    return m_lastError == 0;
+}
+
+bool SettingsStore::RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
+{
+    ini::Entries changes;
+    for (const auto& [name, text] : values)
+        changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
+    int error = 0;
+    m_lastError = commit(changes, Change::OnlyMissing, error) ? 0 : (error != 0 ? error : EIO);
     return m_lastError == 0;
 }
 
@@ -175,6 +185,8 @@ SettingsStore::Identity SettingsStore::identityOf(const QString& target)
         identity.size = info.st_size;
         identity.modified = Nanoseconds(info.st_mtim);
         identity.changed = Nanoseconds(info.st_ctim);
+    } else if (!target.isEmpty() && errno != ENOENT && errno != ENOTDIR) {
+        identity.error = errno; // there may be a file, but it cannot be looked at
     }
     return identity;
 }
@@ -197,7 +209,7 @@ void SettingsStore::refresh() const
     m_loaded = true;
     m_entries.clear();
     m_damaged = false;
-    m_readError = 0;
+    m_readError = now.error; // never taken for a missing file
     if (now.exists)
         load(target);
 }
@@ -255,7 +267,7 @@ void SettingsStore::load(const QString& target) const
     m_damaged = parsed.damaged;
 }
 
-bool SettingsStore::commit(const ini::Entries& changes, int& error)
+bool SettingsStore::commit(const ini::Entries& changes, Change change, int& error)
 {
     const QString target = ResolveLinks(m_filePath, error);
     if (target.isEmpty())
@@ -283,8 +295,17 @@ bool SettingsStore::commit(const ini::Entries& changes, int& error)
         return false;
     }
     ini::Entries next = m_entries;
-    for (const auto& [key, entry] : changes)
-        next[key] = entry;
+    bool changed = false;
+    for (const auto& [key, entry] : changes) {
+        const auto found = next.find(key);
+        const bool missing = found == next.end() || !found->second.text || found->second.text->isEmpty();
+        if (change == Change::Replace || missing) {
+            next[key] = entry;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true; // every value was there already, as the file holds it now
 
     const QString damagedSuffix = QStringLiteral(".damaged");
     Aside aside = Aside::Kept;

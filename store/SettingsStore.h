@@ -57,7 +57,14 @@ public:
     bool RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
     // Several values of one key path as one change: all are stored, or none.
     bool RegSetStrings(Root root, std::string_view keyPath, const Values& values);
+    // The same for values given only where the file has none: a default,
+    // which never goes over a value that a read could not see, or that
+    // another writer stored since. No write at all when every one is there.
+    bool RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
 
+    // Why the last read could not look at the file (its errno; 0 when it
+    // could). Such a read answers "" like a missing value.
+    int readError() const { return m_readError; }
     // The errno of the last write that failed; 0 when the last write succeeded.
     int lastError() const { return m_lastError; }
     // How many times this store has replaced its file.
@@ -72,6 +79,7 @@ private:
         off_t size = 0;
         long long modified = 0; // ns
         long long changed = 0;  // ns
+        int error = 0;          // why the file could not be looked at
         bool operator==(const Identity&) const = default;
     };
 
@@ -79,7 +87,8 @@ private:
     // Brings the parsed entries up to date with the file on disk.
     void refresh() const;
     void load(const QString& target) const;
-    bool commit(const ini::Entries& changes, int& error);
+    enum class Change { Replace, OnlyMissing };
+    bool commit(const ini::Entries& changes, Change change, int& error);
 
     QString m_filePath;
     int m_lastError = 0;

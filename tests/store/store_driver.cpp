@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+// Runs one of the program's writes of the store, as the game makes it, and
+// says on standard output whether the store reported it done: "ok" or
+// "failed N" (its errno). The fault sweep runs it under strace with a fault
+// injected at each I/O call.
+//   store_driver PATH STORE_FILE PROGRAM_FOLDER
+// PATH: first-start, setting, save, load, records, records-window, or noop.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QString>
+
+#include "Records.h"
+#include "SavedGame.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+
+using namespace kubaro;
+
+namespace {
+
+bool Run(const std::string& path, SettingsStore& store, const QString& programFolder)
+{
+    if (path == "first-start")
+        return StoreMissingDefaults(store, ReadSettings(store));
+    if (path == "setting")
+        return SaveSetting(store, Setting::Color, "2");
+    if (path == "save")
+        return WriteSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:01:02");
+    if (path == "save-earlier") // a game saved before, for the sweep's stores
+        return WriteSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:00:05");
+    if (path == "load") {
+        // A restore reads the saved game and writes its level.
+        if (ReadSavedGame(store).empty())
+            return false;
+        return SaveSetting(store, Setting::Level, "1");
+    }
+    if (path == "records") {
+        RecordsUpdate records(store, programFolder);
+        records.Dump();
+        records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
+        records.WriteBack();
+        return records.stored();
+    }
+    if (path == "records-window") {
+        bool ok = true;
+        ReadRecordValues(store, &ok);
+        return ok;
+    }
+    std::fprintf(stderr, "store_driver: no such path: %s\n", path.c_str());
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: store_driver PATH STORE_FILE PROGRAM_FOLDER\n");
+        return 2;
+    }
+    // "noop" does nothing: its I/O calls are the start of every run, before
+    // the store is touched.
+    if (std::strcmp(argv[1], "noop") == 0)
+        return 0;
+    SettingsStore store(QString::fromLocal8Bit(argv[2]));
+    const bool done = Run(argv[1], store, QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
+    if (done)
+        std::printf("ok\n");
+    else
+        std::printf("failed %d\n", store.lastError());
+    return 0;
+}

@@ -5,7 +5,8 @@
 # Makes the Debian package from the project's files (committed or not) in a
 # copy of the tree under build-deb/, then checks it: lintian --pedantic must
 # have nothing to say above info, and the built program must carry the
-# hardening flags. Prints the path of the .deb last.
+# hardening flags. The source package is made and checked by lintian too.
+# Prints the path of the .deb last.
 #   bash scripts/package.sh
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -19,13 +20,18 @@ mkdir -p "$src"
 git -C "$root_dir" ls-files -z --cached --others --exclude-standard \
     | (cd "$root_dir" && tar --null -T - -cf -) | tar -xf - -C "$src"
 
+echo "== the source package"
+# Made from the clean copy, before a build leaves anything in it.
+(cd "$out" && dpkg-source -b "kubaro-$version" >"$out/source.log" 2>&1) || { cat "$out/source.log"; exit 1; }
+dsc=$out/kubaro_$version.dsc
+
 echo "== building the package"
 (cd "$src" && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1) \
     || { tail -50 "$out/build.log"; exit 1; }
 deb=$(ls "$out"/kubaro_"$version"_*.deb)
 
 echo "== lintian --pedantic"
-lintian --pedantic --display-info --fail-on error,warning "$deb" | tee "$out/lintian.txt"
+lintian --pedantic --display-info --fail-on error,warning "$dsc" "$deb" | tee "$out/lintian.txt"
 
 echo "== hardening-check"
 dpkg-deb -x "$deb" "$out/root"

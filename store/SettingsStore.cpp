@@ -156,21 +156,21 @@ bool SettingsStore::RegSetString(Root root, std::string_view keyPath, std::strin
 
 bool SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Values& values)
 {
-    ini::Entries changes;
-    for (const auto& [name, text] : values)
-        changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
-    int error = 0;
-    m_lastError = commit(changes, Change::Replace, error) ? 0 : (error != 0 ? error : EIO);
-    return m_lastError == 0;
+    return setStrings(root, keyPath, values, Change::Replace);
 }
 
 bool SettingsStore::RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
+{
+    return setStrings(root, keyPath, values, Change::OnlyMissing);
+}
+
+bool SettingsStore::setStrings(Root root, std::string_view keyPath, const Values& values, Change change)
 {
     ini::Entries changes;
     for (const auto& [name, text] : values)
         changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
     int error = 0;
-    m_lastError = commit(changes, Change::OnlyMissing, error) ? 0 : (error != 0 ? error : EIO);
+    m_lastError = commit(changes, change, error) ? 0 : (error != 0 ? error : EIO);
     return m_lastError == 0;
 }
 

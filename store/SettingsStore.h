@@ -88,6 +88,7 @@ private:
     void refresh() const;
     void load(const QString& target) const;
     enum class Change { Replace, OnlyMissing };
+    bool setStrings(Root root, std::string_view keyPath, const Values& values, Change change);
     bool commit(const ini::Entries& changes, Change change, int& error);
 
     QString m_filePath;

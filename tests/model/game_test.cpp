@@ -149,6 +149,46 @@ TEST_F(GameFixture, DiagonalJumpIsMadeButNotCounted)
     EXPECT_EQ(view.caption(Caption::Var), "Нет");
 }
 
+TEST_F(GameFixture, AJumpGoesTwoCellsOverACubeAndNothingElseIsOne)
+{
+    // Each row: a position, the picked cube and the press that follows it,
+    // and the position after it. Every position holds some jump, so that
+    // the game is on when the press comes.
+    struct Row {
+        const char* what;
+        std::vector<std::string_view> before;
+        std::pair<int, int> from, to;
+        std::vector<std::string> after; // empty: the position stays as it was
+    };
+    const Row rows[] = {
+        {"two columns over a cube", {"CCE", "...", "CCE"}, {0, 0}, {2, 0}, {"EEC", "...", "CCE"}},
+        {"two rows over a cube", {"C.C", "C.C", "E.E"}, {0, 0}, {0, 2}, {"E.C", "E.C", "C.E"}},
+        {"one column", {"CCE", "...", "..."}, {1, 0}, {2, 0}, {}},
+        {"one row", {"C..", "C..", "E.."}, {0, 1}, {0, 2}, {}},
+        {"three columns", {"CCCE", "....", "....", "...."}, {0, 0}, {3, 0}, {}},
+        {"three rows", {"C...", "C...", "C...", "E..."}, {0, 0}, {0, 3}, {}},
+        {"a knight's move", {"CC.", "CCE", "E.."}, {0, 0}, {2, 1}, {}},
+        {"two columns over an empty cell", {"CEE", "C..", "E.."}, {0, 0}, {2, 0}, {}},
+        {"two rows over an empty cell", {"CCE", "E..", "E.."}, {0, 0}, {0, 2}, {}},
+        {"a diagonal over an empty cell", {"CCE", ".E.", "..E"}, {0, 0}, {2, 2}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        startFromPicture(row.before, 100);
+        ASSERT_TRUE(st().inGame);
+        const std::vector<std::string> before = PictureOf(st().board);
+        const int cubes = st().cubesLeft;
+        press(row.from.first, row.from.second);
+        ASSERT_TRUE(st().selActive);
+        press(row.to.first, row.to.second);
+        const bool jumped = !row.after.empty();
+        EXPECT_EQ(PictureOf(st().board), jumped ? row.after : before);
+        EXPECT_EQ(st().cubesLeft, jumped ? cubes - 1 : cubes);
+        EXPECT_EQ(st().moveCount, jumped ? 1 : 0);
+        EXPECT_EQ(st().score, jumped ? 110 : 100);
+    }
+}
+
 TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
 {
     struct Row {

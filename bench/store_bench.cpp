@@ -7,14 +7,32 @@
 //   build/bench/store_bench
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 #include <benchmark/benchmark.h>
 
 #include "Records.h"
 #include "SettingsStore.h"
+#include "StoreLayout.h"
 
 using namespace kubaro;
 
 namespace {
+
+// A store as a player has it after some games: the settings, a saved
+// 21 x 21 game and a full table.
+bool FillStore(SettingsStore& store)
+{
+    std::string board(441, '1');
+    bool stored = store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}});
+    stored = store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
+             && stored;
+    SettingsStore::Values rows;
+    for (int i = 0; i < 20; ++i)
+        rows.emplace_back("Rec0" + std::to_string(i), "Оля,про.," + std::to_string(2000 - i) + ",1;");
+    return store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, rows) && stored;
+}
 
 void BM_RecordsUpdate(benchmark::State& state)
 {
@@ -40,6 +58,46 @@ void BM_RecordsUpdate(benchmark::State& state)
         benchmark::Counter(store.commits(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RecordsUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A write of the level that the store holds already, as a restore of a game
+// of the current level makes it, over a full store: the saved game, the
+// settings and twenty records.
+void BM_UnchangedWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
+    if (!FillStore(store))
+        state.SkipWithError("the store refused the values");
+    // A player's write comes seconds after the last one: past the second in
+    // which a parse of the file is not trusted.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const int before = store.commits();
+    for (auto _ : state) {
+        if (!store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
+            state.SkipWithError("the store refused the write");
+    }
+    state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UnchangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The same store, each write changing the level: the whole file written,
+// synced and renamed into place.
+void BM_ChangedWrite(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
+    if (!FillStore(store))
+        state.SkipWithError("the store refused the values");
+    const int before = store.commits();
+    int level = 0;
+    for (auto _ : state) {
+        level = (level + 1) % 3;
+        if (!store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", std::to_string(level)))
+            state.SkipWithError("the store refused the write");
+    }
+    state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace
 

@@ -298,14 +298,21 @@ bool SettingsStore::commit(const ini::Entries& changes, Change change, int& erro
     bool changed = false;
     for (const auto& [key, entry] : changes) {
         const auto found = next.find(key);
+        // A value that reads back as the text given already is left as the
+        // file holds it.
+        if (found != next.end() && found->second.text == entry.text)
+            continue;
         const bool missing = found == next.end() || !found->second.text || found->second.text->isEmpty();
         if (change == Change::Replace || missing) {
             next[key] = entry;
             changed = true;
         }
     }
-    if (!changed)
-        return true; // every value was there already, as the file holds it now
+    // The file as it stands reads back as the change would leave it: no
+    // write, and no sync. A damaged file is still replaced, so that it is
+    // kept aside and the values that could be read are carried over.
+    if (!changed && !(m_damaged && m_seen.exists))
+        return true;
 
     const QString damagedSuffix = QStringLiteral(".damaged");
     Aside aside = Aside::Kept;

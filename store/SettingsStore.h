@@ -29,6 +29,9 @@ enum class Root {
 //
 // A write replaces the whole file atomically: afterwards the file holds the
 // old texts or the new ones, never a mix, also after a crash or a full disk.
+// A write that would leave every value reading as it reads already, in a
+// file that is not damaged, succeeds without touching the disk: no file is
+// written and nothing is synced.
 // A write that cannot be completed changes nothing and returns false, and
 // lastError() tells why. A store path that is a symbolic link is followed
 // and the file it leads to is replaced in its own folder; a link that leads

@@ -75,6 +75,34 @@ TEST_F(SavedGameTest, WorkedExampleRestoresTheSameGame)
     EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
 }
 
+TEST_F(SavedGameTest, TheBoardIsWrittenAndReadRowByRow)
+{
+    // The first jump of a beginner game, down the middle column: the
+    // position is no longer the same about the diagonal.
+    game.ApplySettings("0", "1");
+    game.StartGame();
+    game.picPano_MouseDown(3 * 54 + 27, 1 * 54 + 27);
+    game.picPano_MouseDown(3 * 54 + 27, 3 * 54 + 27);
+    const char* const kAfterOneJump = "6,6,10,1,00:00,0,"
+                                      "0011100"
+                                      "0012100"
+                                      "1112111"
+                                      "1111111"
+                                      "1111111"
+                                      "0011100"
+                                      "0011100;";
+    EXPECT_EQ(SaveText(game.state()), kAfterOneJump);
+
+    // The same text read back puts each digit at its row and column.
+    const auto restored = ParseSaveText(kAfterOneJump);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->layout.at(3, 1), static_cast<std::uint8_t>(CellState::Empty));
+    EXPECT_EQ(restored->layout.at(3, 2), static_cast<std::uint8_t>(CellState::Empty));
+    EXPECT_EQ(restored->layout.at(1, 3), static_cast<std::uint8_t>(CellState::Cube));
+    EXPECT_EQ(restored->layout.at(2, 3), static_cast<std::uint8_t>(CellState::Cube));
+    EXPECT_EQ(restored->layout.at(3, 3), static_cast<std::uint8_t>(CellState::Cube));
+}
+
 TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
 {
     game.ApplySettings("1", "1");

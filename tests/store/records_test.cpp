@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Records.h"
@@ -220,6 +222,50 @@ TEST_F(RecordsTest, WorkFilesOfAKilledUpdateAreNeitherTrustedNorLeft)
     expected[1] = "Вася,нач.,300,1;";
     EXPECT_EQ(storedValues(), expected);
     EXPECT_FALSE(workFilesLeft());
+}
+
+TEST_F(RecordsTest, WorkFilesInAProgramFolderThePlayerCannotWriteAreNeverRead)
+{
+    // Root's program folder, as installed, with work files of root's that
+    // the player can read but neither remove nor replace.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder the player cannot write";
+    for (const char* name : {RecordsUpdate::kOldFile, RecordsUpdate::kNewFile}) {
+        QFile file(programDir + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < kRecordRows; ++i)
+            file.write(QByteArray::fromStdString(RecordLine({"Stale", "про.", 900, 1})));
+        file.close();
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    storeValues(Scores({500}));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(programDir).constData(), 0755), 0);
+    const QString storeFolder = QFileInfo(path).absolutePath();
+    for (QString at = storeFolder; at.startsWith(dir.path() + QLatin1Char('/')); at = QFileInfo(at).absolutePath())
+        ASSERT_EQ(chown(QFile::encodeName(at).constData(), test::kOtherUser, test::kOtherUser), 0);
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), test::kOtherUser, test::kOtherUser), 0);
+    QFile::remove(storeFolder + QStringLiteral("/.kubaro.ini.lock")); // root's, from the writes above
+
+    const int status = test::InChild([&] {
+        if (!test::BecomeOtherUser())
+            return test::kSkipped;
+        if (access(QFile::encodeName(programDir).constData(), W_OK) == 0)
+            return 10; // the folder can be written after all: nothing is tested
+        SettingsStore player(path);
+        RecordsUpdate records(player, programDir);
+        records.Dump();
+        records.Merge({"", "нач.", 300, 1}, [] { return std::string("Вася"); });
+        records.WriteBack();
+        return records.stored() ? 0 : 1;
+    });
+    if (status == test::kSkipped)
+        GTEST_SKIP() << "cannot become user " << test::kOtherUser;
+    ASSERT_EQ(status, 0);
+    Values expected = Defaults(20);
+    expected[0] = "P500,нач.,500,1;";
+    expected[1] = "Вася,нач.,300,1;";
+    EXPECT_EQ(storedValues(), expected);
 }
 
 TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)

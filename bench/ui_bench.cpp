@@ -4,9 +4,14 @@
 // The window's paths a player waits on, on the largest board, in a shown
 // window on the offscreen platform: a pick and a jump from the mouse press
 // to the cells in the retained image, the whole board drawn, a new game and
-// the restore of a saved game. Run with
+// the restore of a saved game; and when each of the window's three timers
+// fires against its designed period. Run with
 //   build/bench/ui_bench
 #include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTimerEvent>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,8 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "BoardSurface.h"
 #include "Settings.h"
+#include "BeginnerSolution.h"
 #include "BoardPoints.h"
 #include "PanoControls.h"
 #include "frmPano.h"
@@ -46,10 +55,11 @@ struct ShownWindow {
     void stop() { window->StopGame(); }
 };
 
-// A press in the middle of a cell of the 21 x 21 board.
-void pressCell(const ShownWindow& shown, int col, int row)
+// A press in the middle of a cell of the board of a level, by default the
+// 21 x 21 one.
+void pressCell(const ShownWindow& shown, int col, int row, int level = 2)
 {
-    const QPointF at = test::CellCentre(Levels()[2], col, row);
+    const QPointF at = test::CellCentre(Levels()[static_cast<std::size_t>(level)], col, row);
     QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(shown.controls->picPano, &press);
@@ -126,6 +136,169 @@ void BM_RestoreLevel2(benchmark::State& state)
         state.SkipWithError("the saved game was not restored");
 }
 BENCHMARK(BM_RestoreLevel2)->Unit(benchmark::kMicrosecond);
+
+// When a timer of the window fires: the time of each of its timer events
+// from the mark, seen before the timer hands the event on.
+class TimerWatch : public QObject {
+public:
+    // swallow: the event goes no further and the timer stops, so that
+    // nothing that the tick would run (a records update) runs.
+    TimerWatch(QTimer& timer, bool swallow)
+        : m_timer(timer)
+        , m_swallow(swallow)
+    {
+        m_timer.installEventFilter(this);
+    }
+    ~TimerWatch() override { m_timer.removeEventFilter(this); }
+
+    void mark() { m_since.start(); }
+    // Waits for the next fire and gives its time from the mark in ms.
+    double next()
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &m_loop, [this] { m_loop.exit(1); });
+        guard.start(5 * m_timer.interval() + 1000);
+        if (m_loop.exec() != 0)
+            return -1;
+        return m_fired;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_timer && event->type() == QEvent::Timer
+            && static_cast<QTimerEvent*>(event)->timerId() == m_timer.timerId()) {
+            m_fired = static_cast<double>(m_since.nsecsElapsed()) / 1e6;
+            m_loop.exit(0);
+            if (m_swallow) {
+                m_timer.stop();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QTimer& m_timer;
+    bool m_swallow;
+    QElapsedTimer m_since;
+    QEventLoop m_loop;
+    double m_fired = 0;
+};
+
+// Fires of a timer of the given period, counted from its start: each
+// iteration's time is the interval from the fire before; the counters give
+// the shortest and longest interval and how far the fires came before
+// (negative) or after their times on the period's schedule, all in ms.
+class Fires {
+public:
+    // oneShot: each fire is counted from a start of its own.
+    Fires(double period, bool oneShot)
+        : m_period(period)
+        , m_oneShot(oneShot)
+    {
+    }
+    bool add(benchmark::State& state, double fired)
+    {
+        if (fired < 0) {
+            state.SkipWithError("the timer never fired");
+            return false;
+        }
+        const double since = m_oneShot ? 0 : m_last;
+        const double due = m_oneShot ? m_period : m_period * static_cast<double>(m_offsets.size() + 1);
+        m_intervals.push_back(fired - since);
+        m_offsets.push_back(fired - due);
+        m_last = fired;
+        state.SetIterationTime(m_intervals.back() / 1000);
+        return true;
+    }
+    void report(benchmark::State& state) const
+    {
+        if (m_intervals.empty())
+            return;
+        const auto [shortest, longest] = std::minmax_element(m_intervals.begin(), m_intervals.end());
+        const auto [soonest, latest] = std::minmax_element(m_offsets.begin(), m_offsets.end());
+        state.counters["period"] = m_period;
+        state.counters["shortest"] = *shortest;
+        state.counters["longest"] = *longest;
+        state.counters["off soonest"] = *soonest;
+        state.counters["off latest"] = *latest;
+    }
+
+private:
+    double m_period;
+    bool m_oneShot;
+    double m_last = 0;
+    std::vector<double> m_intervals;
+    std::vector<double> m_offsets;
+};
+
+QTimer& WindowTimer(const ShownWindow& shown, const char* name)
+{
+    auto* timer = shown.window->findChild<QTimer*>(QString::fromLatin1(name));
+    if (!timer)
+        qFatal("the window has no timer %s", name);
+    return *timer;
+}
+
+// tmrEndG: from the last jump of a won beginner's game to the timer's fire
+// (the records update itself is not run).
+void BM_EndOfGameTimer(benchmark::State& state)
+{
+    ShownWindow shown;
+    SaveSetting(shown.store, Setting::Level, "0");
+    TimerWatch watch(WindowTimer(shown, "tmrEndG"), true);
+    Fires fires(1500, true);
+    for (auto _ : state) {
+        shown.stop();
+        shown.controls->mnuNewG->trigger();
+        for (const test::Jump& jump : test::kBeginnerSolution) {
+            pressCell(shown, jump.fromCol, jump.fromRow, 0);
+            pressCell(shown, jump.toCol, jump.toRow, 0);
+        }
+        watch.mark(); // the game is over: the timer has just been started
+        if (!fires.add(state, watch.next()))
+            break;
+    }
+    fires.report(state);
+}
+BENCHMARK(BM_EndOfGameTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// tmrSelSqr: the blink of a picked cube, each fire from the one before (the
+// first from the pick).
+void BM_BlinkTimer(benchmark::State& state)
+{
+    ShownWindow shown;
+    shown.controls->cmdGameN->click();
+    TimerWatch watch(WindowTimer(shown, "tmrSelSqr"), false);
+    pressCell(shown, 10, 8);
+    watch.mark();
+    Fires fires(600, false);
+    for (auto _ : state) {
+        if (!fires.add(state, watch.next()))
+            break;
+    }
+    fires.report(state);
+}
+BENCHMARK(BM_BlinkTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// tmrClock: the clock's poll, each fire from the one before (the first from
+// the start of the game).
+void BM_ClockTimer(benchmark::State& state)
+{
+    ShownWindow shown;
+    TimerWatch watch(WindowTimer(shown, "tmrClock"), false);
+    shown.controls->cmdGameN->click();
+    watch.mark();
+    Fires fires(100, false);
+    for (auto _ : state) {
+        if (!fires.add(state, watch.next()))
+            break;
+    }
+    fires.report(state);
+}
+BENCHMARK(BM_ClockTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 

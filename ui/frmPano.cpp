@@ -273,9 +273,12 @@ void frmPano::createMenus()
 void frmPano::createTimers()
 {
     // Children of the window under their designed names, like its controls.
+    // Each fires on its period to the millisecond: a coarse timer may come
+    // up to 5 % early or late, 75 ms on the end-of-game delay.
     for (const auto& [timer, name] : {std::pair{&tmrClock, "tmrClock"}, {&tmrSelSqr, "tmrSelSqr"}, {&tmrEndG, "tmrEndG"}}) {
         timer->setParent(this);
         timer->setObjectName(QString::fromLatin1(name));
+        timer->setTimerType(Qt::PreciseTimer);
     }
     connect(&tmrClock, &QTimer::timeout, this, [this] { m_game.tmrClock_Timer(); });
     connect(&tmrSelSqr, &QTimer::timeout, this, [this] { m_game.tmrSelSqr_Timer(); });

@@ -105,6 +105,20 @@ private Q_SLOTS:
         QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
+    void panelFiguresShowTheirColours()
+    {
+        frmPano& w = openWindow();
+        Controls(w).mnuNewG->trigger();
+        const auto textColour = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+        QCOMPARE(textColour(Controls(w).lblSum), QColor(0, 128, 0));
+        QCOMPARE(textColour(Controls(w).lblVar), QColor(192, 0, 0));
+        QCOMPARE(textColour(w.findChild<QLabel*>(QStringLiteral("lblMain"))), QColor(130, 130, 130));
+        QCOMPARE(textColour(Controls(w).lblSqr), w.palette().color(QPalette::Highlight));
+        // The move number and the time share the colour of an active title.
+        QCOMPARE(textColour(Controls(w).lblTime), textColour(Controls(w).lblHod));
+        QVERIFY(textColour(Controls(w).lblHod) != w.palette().color(QPalette::WindowText));
+    }
+
     void newGameOfEachLevel_data()
     {
         QTest::addColumn<QString>("level");
@@ -325,11 +339,21 @@ private Q_SLOTS:
 
     void dialogShowsEachQuestionWithTheFocusOnYes()
     {
-        for (int mode = 0; mode <= 5; ++mode) {
+        // The six questions word for word, by their modes.
+        const QString questions[] = {
+            QStringLiteral("Вы действительно желаете начать новую игру?"),
+            QStringLiteral("Игра закончена. Желаете сыграть еще раз?"),
+            QStringLiteral("Игра еще не закончилась. Вы действительно желаете выйти?"),
+            QStringLiteral("Вы действительно желаете выйти?"),
+            QStringLiteral("Игра еще не закончилась. Вы действительно желаете загрузить игру?"),
+            QStringLiteral("Нет сохраненных игр. Желаете начать новую игру?"),
+        };
+        // Each mode after every other, so that no question is left over from the one before.
+        for (const int mode : {0, 1, 2, 3, 4, 5, 3, 0, 5, 2, 4, 1}) {
             modPano::dlgMode = static_cast<DialogMode>(mode);
             frmNewG dialog(nullptr);
             dialog.show();
-            QCOMPARE(dialog.lblAsk->text(), QuestionText(static_cast<DialogMode>(mode)));
+            QCOMPARE(dialog.lblAsk->text(), questions[mode]);
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
             QCOMPARE(QApplication::focusWidget(), dialog.cmdYes);
         }
@@ -356,6 +380,58 @@ private Q_SLOTS:
         page.close();
         QCOMPARE(HelpTarget(appDir, true), appDir + QStringLiteral("Tavlo.chm"));
         QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("help/index.html"));
+    }
+
+    void helpAsksForAViewerOfEachChmType_data()
+    {
+        // The one type the desktop has a viewer for, and the file opened then.
+        QTest::addColumn<QByteArray>("viewed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("application/vnd.ms-htmlhelp") << QByteArray("application/vnd.ms-htmlhelp") << QStringLiteral("Tavlo.chm");
+        QTest::newRow("application/x-chm") << QByteArray("application/x-chm") << QStringLiteral("Tavlo.chm");
+        QTest::newRow("neither") << QByteArray("none") << QStringLiteral("help/index.html");
+    }
+    void helpAsksForAViewerOfEachChmType()
+    {
+        QFETCH(QByteArray, viewed);
+        QFETCH(QString, opened);
+        // A desktop whose xdg-mime names a viewer for one type alone, and
+        // whose xdg-open writes down what it was asked to open.
+        QTemporaryDir bin;
+        const auto script = [&bin](const char* name, const QByteArray& body) {
+            QFile file(bin.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body + "\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const QByteArray asked = QFile::encodeName(bin.filePath(QStringLiteral("asked")));
+        const QByteArray shown = QFile::encodeName(bin.filePath(QStringLiteral("shown")));
+        script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed + "' ] && echo xchm.desktop; exit 0");
+        script("xdg-open", "printf %s \"$1\" >'" + shown + "'; : >'" + shown + ".done'; exit 0");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        QTemporaryDir folder;
+        const QString appDir = modPano::AppDirFrom(folder.path());
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("help")));
+        QFile page(appDir + QStringLiteral("help/index.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        DialogAnswerer answerer;
+        QWidget owner;
+        OpenHelp(&owner, appDir);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QFile::decodeName(shown + ".done")), 5000);
+        qputenv("PATH", path);
+        QFile target(QFile::decodeName(shown));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(QFile::decodeName(target.readAll()), appDir + opened);
+        QFile types(QFile::decodeName(asked));
+        QVERIFY(types.open(QIODevice::ReadOnly));
+        const QByteArray expected = viewed == "application/vnd.ms-htmlhelp"
+                                        ? QByteArray("application/vnd.ms-htmlhelp\n")
+                                        : QByteArray("application/vnd.ms-htmlhelp\napplication/x-chm\n");
+        QCOMPARE(types.readAll(), expected);
+        QCOMPARE(answerer.told, QStringList());
     }
 
     void helpFailuresAreToldTruly_data()

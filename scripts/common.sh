@@ -20,7 +20,10 @@ build_packages+=(libxcb1-dev)
 # with Qt's Wayland platform for those under Wayland. The validators of the desktop file and the metainfo, man to
 # check the manual pages, and dpkg-dev for the Debian package.
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-utils imagemagick openbox
-               sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db)
+               sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db
+               # What a screen reader reads: a session bus, the accessibility
+               # bus and an AT-SPI client.
+               dbus at-spi2-core python3-pyatspi)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
 # devscripts.

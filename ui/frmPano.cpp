@@ -179,6 +179,9 @@ void frmPano::createFigures(QWidget* panel)
         addPanelLabel(panel, FigureCaption(caption), top, false);
         QLabel* value = addPanelLabel(panel, QString(), top + 240, true);
         value->setObjectName(QString::fromLatin1(name));
+        // Tab reaches each figure, read-only, so that a screen reader reads
+        // it with its caption; the board stays for the mouse alone.
+        value->setFocusPolicy(Qt::TabFocus);
         return value;
     };
     lblSqr = figure("lblSqr", Caption::Sqr, 120);
@@ -230,6 +233,12 @@ void frmPano::createButtons(QWidget* panel)
     setTabOrder(picPano, cmdGameN);
     setTabOrder(cmdGameN, cmdGameS);
     setTabOrder(cmdGameS, cmdGameL);
+    // After the buttons, the figures from the top of the panel down.
+    setTabOrder(cmdGameL, lblSqr);
+    setTabOrder(lblSqr, lblSum);
+    setTabOrder(lblSum, lblHod);
+    setTabOrder(lblHod, lblVar);
+    setTabOrder(lblVar, lblTime);
 }
 
 void frmPano::createMenus()

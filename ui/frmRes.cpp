@@ -3,7 +3,10 @@
 
 #include "frmRes.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "Artwork.h"
@@ -33,6 +36,42 @@ const Column kColumns[] = {
     {6000, 735, Qt::AlignHCenter, true, "Кубиков осталось"},
 };
 
+// The rows span the table from the left of the place column to the right
+// of the cubes column.
+constexpr int kRowLeft = 120;
+constexpr int kRowWidth = 6000 + 735 - kRowLeft;
+
+// One row of the table: the parent of its five labels, which a screen
+// reader takes as one item of a list, named with the columns. The arrow
+// keys move to the row above or below, as Tab and Shift+Tab do.
+class ResRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResRow(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+            focusNextPrevChild(event->key() == Qt::Key_Down);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+};
+
+QAccessibleInterface* RowAccessible(const QString&, QObject* object)
+{
+    if (auto* row = qobject_cast<ResRow*>(object))
+        return new QAccessibleWidget(row, QAccessible::ListItem);
+    return nullptr;
+}
+
 } // namespace
 
 frmRes::frmRes(SettingsStore& store, QWidget* owner)
@@ -53,9 +92,15 @@ frmRes::frmRes(SettingsStore& store, QWidget* owner)
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     rule->setGeometry(TwipsRect(10, 600, 6930, 30));
 
+    static const bool rowsSpeak = [] {
+        QAccessible::installFactory(RowAccessible);
+        return true;
+    }();
+    (void)rowsSpeak;
     for (int i = 0; i < kRecordRows; ++i)
         createRow(fraRes, i);
     Form_Load(store);
+    nameRows();
 }
 
 void frmRes::createRow(QWidget* frame, int i)
@@ -66,10 +111,16 @@ void frmRes::createRow(QWidget* frame, int i)
                              QString::fromStdString(start.levelTag), QString::fromStdString(FormatNumber(start.score)),
                              QString::fromStdString(FormatNumber(start.cubesLeft))};
     const auto row = static_cast<std::size_t>(i);
+    const int top = 720 + 240 * i;
+    auto* line = new ResRow(frame);
+    line->setObjectName(QStringLiteral("resRow%1").arg(i));
+    line->setGeometry(TwipsRect(kRowLeft, top, kRowWidth, 255));
+    rows[row] = line;
     for (std::size_t k = 0; k < std::size(kColumns); ++k) {
         const Column& column = kColumns[k];
-        auto* label = new QLabel(texts[k], frame);
-        label->setGeometry(TwipsRect(column.left, 720 + 240 * i, column.width, 255));
+        auto* label = new QLabel(texts[k], line);
+        // Where the frame would place it, in the row's own coordinates.
+        label->setGeometry(TwipsRect(column.left, top, column.width, 255).translated(-line->pos()));
         label->setAlignment(column.alignment | Qt::AlignTop);
         label->setFont(WindowFont(column.bold));
         label->setToolTip(QString::fromUtf8(column.tooltip));
@@ -93,4 +144,20 @@ void frmRes::Form_Load(SettingsStore& store)
     }
 }
 
+void frmRes::nameRows()
+{
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        QLabel* const labels[] = {lblMesto[row], lblName[row], lblLev[row], lblSum[row], lblSqr[row]};
+        QStringList items;
+        for (std::size_t k = 0; k < std::size(kColumns); ++k) {
+            // The place without the dot that closes it on the screen.
+            const QString text = k == 0 ? QString::number(row + 1) : labels[k]->text();
+            items.append(QString::fromUtf8(kColumns[k].tooltip) + QStringLiteral(": ") + text);
+        }
+        rows[row]->setAccessibleName(items.join(QStringLiteral(", ")));
+    }
+}
+
 } // namespace kubaro::ui
+
+#include "frmRes.moc"

@@ -26,11 +26,17 @@ public:
     std::array<QLabel*, kRecordRows> lblLev{};
     std::array<QLabel*, kRecordRows> lblSum{};
     std::array<QLabel*, kRecordRows> lblSqr{};
+    // Each row as one object that takes the keyboard focus (Tab and the
+    // arrow keys go from row to row) and names its five items with their
+    // columns, as a screen reader reads it; it shows nothing of its own.
+    std::array<QWidget*, kRecordRows> rows{};
 
 private:
     // The five labels of a row of the table, showing the default row.
     void createRow(QWidget* frame, int i);
     void Form_Load(SettingsStore& store);
+    // Each row's accessible name from the texts its labels show.
+    void nameRows();
 };
 
 } // namespace kubaro::ui

@@ -32,6 +32,10 @@ public:
     QList<bool> answers;
     // Called with the open dialog before it is answered; may wait or look.
     std::function<void(QWidget*)> beforeAnswer;
+    // Object names of other dialogs that the test itself handles. Any other
+    // dialog fails the test at once and is closed, as is every dialog once
+    // a check has failed: a test never waits on a window nobody answers.
+    QStringList leftAlone;
 
     explicit DialogAnswerer(bool yes = false)
         : m_yes(yes)
@@ -50,6 +54,11 @@ private:
         if (!dialog || !dialog->isVisible() || m_busy)
             return;
         m_busy = true;
+        if (QTest::currentTestFailed()) {
+            dialog->close();
+            m_busy = false;
+            return;
+        }
         if (dialog->objectName() == QLatin1String("frmName")) {
             ++namesAsked;
             // keyClicks types Latin-1 only; insert goes through the box's limits too.
@@ -65,6 +74,12 @@ private:
             return;
         }
         if (dialog->objectName() != QLatin1String("frmNewG")) {
+            if (!leftAlone.contains(dialog->objectName())) {
+                const QByteArray what = "a dialog nobody expected: " + dialog->objectName().toUtf8() + " \""
+                                        + dialog->windowTitle().toUtf8() + "\"";
+                QTest::qFail(what.constData(), __FILE__, __LINE__);
+                dialog->close();
+            }
             m_busy = false;
             return;
         }

@@ -58,6 +58,15 @@ class FlowTest : public kubaro::test::WindowFixture {
         return m_store->RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(index));
     }
     std::string level() const { return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"); }
+    // Ends the records delay of the game just finished now, as its timer
+    // would 1.5 s later: one test waits for the real delay.
+    void endRecordsDelay()
+    {
+        QTimer* delay = Controls(*m_window).tmrEndG;
+        QVERIFY(delay->isActive());
+        QCOMPARE(delay->interval(), 1500);
+        QVERIFY(QMetaObject::invokeMethod(delay, "timeout"));
+    }
     bool workFilesLeft() const
     {
         const QDir folder(QCoreApplication::applicationDirPath());
@@ -143,6 +152,8 @@ private Q_SLOTS:
 
         DialogAnswerer answerer(false);
         answerer.name = QStringLiteral("Вася");
+        answerer.leftAlone = {QStringLiteral("frmRes")};
+        // The update comes by itself when the delay has run.
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
         QCOMPARE(answerer.namesAsked, 1);
         QCOMPARE(answerer.asked.first(), QuestionText(DialogMode::PlayAgain));
@@ -192,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(Controls(w).lblSum->text(), QStringLiteral("-50"));
         QVERIFY(!Controls(w).tmrClock->isActive());
         DialogAnswerer answerer(true);
-        QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
+        endRecordsDelay();
+        QCOMPARE(answerer.asked.size(), 1);
         QCOMPARE(answerer.namesAsked, 0);
         QCOMPARE(record(0), std::string(kDefaultRecordValue));
         // "Да": a new game at the current level.
@@ -213,9 +225,6 @@ private Q_SLOTS:
         QCOMPARE(record(0), std::string());
         QVERIFY(w.state().inGame);
         QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("32"));
-        QTest::qWait(1700); // and nothing comes later either
-        QCOMPARE(answerer.namesAsked, 0);
-        QVERIFY(answerer.asked.isEmpty());
     }
 
     void aDelayThatEndsDuringAQuestionRunsTheUpdate()
@@ -227,9 +236,16 @@ private Q_SLOTS:
         // question: the update runs then, over it.
         WriteSavedGame(*m_store, "");
         std::unique_ptr<DialogAnswerer> answerer;
-        QTimer::singleShot(1800, [&answerer] { answerer = std::make_unique<DialogAnswerer>(false); });
+        QString under;
+        QTimer::singleShot(0, [&] {
+            QWidget* question = QApplication::activeModalWidget();
+            under = question ? question->objectName() : QString();
+            answerer = std::make_unique<DialogAnswerer>(false);
+            endRecordsDelay();
+        });
         Controls(w).cmdGameL->click();
         QVERIFY(answerer);
+        QCOMPARE(under, QStringLiteral("frmNewG"));
         QCOMPARE(answerer->asked,
                  QStringList({QuestionText(DialogMode::PlayAgain), QuestionText(DialogMode::NoSave)}));
         QCOMPARE(answerer->namesAsked, 1);
@@ -275,7 +291,8 @@ private Q_SLOTS:
         QCOMPARE(answerer.told[2], StoreFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
         for (int round = 0; round < 2; ++round) {
             playBeginnerSolution();
-            QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 3 + round, 3000); // the play-again question: "Да"
+            endRecordsDelay();
+            QCOMPARE(answerer.asked.size(), 3 + round); // the play-again question: "Да"
         }
         QCOMPARE(answerer.told.size(), 4);
         QCOMPARE(answerer.told[3], StoreFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));

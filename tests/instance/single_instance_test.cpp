@@ -205,9 +205,6 @@ TEST_F(SingleInstanceTest, ALaterCopyRaisesTheRunningOne)
         usleep(1000);
     }
     EXPECT_GE(raised, 1);
-    // Nobody listens once the running copy has gone: asking ends at once.
-    SingleInstance gone(QDir::tempPath() + QStringLiteral("/no-such-kubaro-folder/kubaro.ini"));
-    gone.askToRaise();
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -15,8 +14,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -203,17 +204,20 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
 TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
 {
     set(layout::kSetsKey, "Level", "1");
-    // What QSettings leaves when it is killed mid-write, and one held by a
-    // live process: neither is the store's.
-    WriteBytes(path + QStringLiteral(".lock"), "");
-    const int status = InChild([&] {
-        QLockFile held(path + QStringLiteral(".lock.held"));
-        held.lock();
-        alarm(10); // a write that waits for a lock would end here
-        SettingsStore writer(path);
-        return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2") ? 0 : 1;
+    // A writer killed while it held the store's lock leaves the lock file
+    // behind: the lock went with the writer, so the next write goes ahead.
+    const QByteArray lock = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.kubaro.ini.lock"));
+    const int killed = InChild([&] {
+        const int fd = open(lock.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+            return 1;
+        raise(SIGKILL);
+        return 2;
     });
-    EXPECT_EQ(status, 0);
+    ASSERT_EQ(killed, -1); // it held the lock when it was killed
+    ASSERT_TRUE(QFile::exists(QFile::decodeName(lock)));
+    SettingsStore writer(path);
+    EXPECT_TRUE(writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2")) << writer.lastError();
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
 }
 

@@ -47,6 +47,36 @@ QColor ToColor(Rgb rgb)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
+// Stand-ins for the desktop's programs (xdg-mime, xdg-open), alone on PATH
+// while it lives.
+class FakeDesktop {
+public:
+    FakeDesktop()
+        : m_path(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(m_bin.path()));
+    }
+    ~FakeDesktop() { qputenv("PATH", m_path); }
+    FakeDesktop(const FakeDesktop&) = delete;
+    FakeDesktop& operator=(const FakeDesktop&) = delete;
+
+    // A shell script of that name that runs body.
+    void script(const char* name, const QByteArray& body) const
+    {
+        QFile file(this->file(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A file beside the scripts, for them to leave what they saw.
+    QString file(const char* name) const { return m_bin.filePath(QString::fromLatin1(name)); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+
 } // namespace
 
 class PanoTest : public kubaro::test::WindowFixture {
@@ -397,20 +427,11 @@ private Q_SLOTS:
         QFETCH(QString, opened);
         // A desktop whose xdg-mime names a viewer for one type alone, and
         // whose xdg-open writes down what it was asked to open.
-        QTemporaryDir bin;
-        const auto script = [&bin](const char* name, const QByteArray& body) {
-            QFile file(bin.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\n" + body + "\n");
-            file.close();
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        };
-        const QByteArray asked = QFile::encodeName(bin.filePath(QStringLiteral("asked")));
-        const QByteArray shown = QFile::encodeName(bin.filePath(QStringLiteral("shown")));
-        script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed + "' ] && echo xchm.desktop; exit 0");
-        script("xdg-open", "printf %s \"$1\" >'" + shown + "'; : >'" + shown + ".done'; exit 0");
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()));
+        const FakeDesktop desktop;
+        const QByteArray asked = QFile::encodeName(desktop.file("asked"));
+        const QByteArray shown = QFile::encodeName(desktop.file("shown"));
+        desktop.script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed + "' ] && echo xchm.desktop; exit 0");
+        desktop.script("xdg-open", "printf %s \"$1\" >'" + shown + "'; : >'" + shown + ".done'; exit 0");
         QTemporaryDir folder;
         const QString appDir = modPano::AppDirFrom(folder.path());
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("help")));
@@ -421,7 +442,6 @@ private Q_SLOTS:
         QWidget owner;
         OpenHelp(&owner, appDir);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QFile::decodeName(shown + ".done")), 5000);
-        qputenv("PATH", path);
         QFile target(QFile::decodeName(shown));
         QVERIFY(target.open(QIODevice::ReadOnly));
         QCOMPARE(QFile::decodeName(target.readAll()), appDir + opened);
@@ -455,19 +475,10 @@ private Q_SLOTS:
         QFETCH(QString, told);
         // A desktop whose xdg-mime names no viewer, and whose xdg-open ends
         // as the row says: both answer in the background.
-        QTemporaryDir bin;
-        const auto script = [&bin](const char* name, const QByteArray& body) {
-            QFile file(bin.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\n" + body + "\n");
-            file.close();
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        };
-        const QString done = bin.filePath(QStringLiteral("done"));
-        script("xdg-mime", "exit 0");
-        script("xdg-open", "sleep 0.2; : >'" + QFile::encodeName(done) + "'; " + ending);
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(bin.path()));
+        const FakeDesktop desktop;
+        const QString done = desktop.file("done");
+        desktop.script("xdg-mime", "exit 0");
+        desktop.script("xdg-open", "sleep 0.2; : >'" + QFile::encodeName(done) + "'; " + ending);
         QTemporaryDir folder;
         const QString appDir = modPano::AppDirFrom(folder.path());
         DialogAnswerer answerer;
@@ -482,7 +493,6 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
             QCOMPARE(answerer.told[0], told + appDir + QStringLiteral("Tavlo.chm"));
         }
-        qputenv("PATH", path);
     }
 
     void windowsStayInsideTheScreen_data()

@@ -19,14 +19,15 @@ configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON
 (cd "$root_dir/build" && ctest --output-on-failure --parallel "$jobs")
 
 echo "== test suite with sanitizers"
-# The fault sweep starts the store's writes some three thousand times; it
-# runs once, in the first build.
+# The tests that trace the store's writes with strace (the fault sweep and
+# the sync order) run once, in the first build: a sanitizer's leak check
+# cannot work under ptrace.
 configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON
 (cd "$root_dir/build-asan" \
     && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
        LSAN_OPTIONS=suppressions="$root_dir/tests/lsan.supp":print_suppressions=0 \
        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-       ctest --output-on-failure --parallel "$jobs" --exclude-regex '^store_fault_sweep$')
+       ctest --output-on-failure --parallel "$jobs" --label-exclude strace)
 
 echo "== fuzz targets, a few seconds each"
 CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON

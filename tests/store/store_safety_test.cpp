@@ -31,6 +31,12 @@ using test::kOtherUser;
 
 namespace {
 
+// These tests act as another user, or make files that only root can make
+// (device nodes, files of another owner): as anybody else they are skipped.
+#define SKIP_UNLESS_ROOT()                                                                                            \
+    if (geteuid() != 0)                                                                                               \
+    GTEST_SKIP() << "needs root, to act as another user or to make their files"
+
 class StoreSafetyTest : public test::StoreFixture {
 protected:
     QString folder = QFileInfo(path).absolutePath();
@@ -84,6 +90,7 @@ protected:
 
 TEST_F(StoreSafetyTest, OtherUsersLocksHoldUpNoWrite)
 {
+    SKIP_UNLESS_ROOT();
     ASSERT_TRUE(setLevel(store, "1"));
     openWayToOthers();
     // The store's folder open to all (0755), and the store linked into a
@@ -136,6 +143,7 @@ TEST_F(StoreSafetyTest, AWriterThatKeepsTheLockFailsTheWriteInsteadOfWaiting)
 
 TEST_F(StoreSafetyTest, WhatIsPlantedAtTheLocksNameIsNotUsed)
 {
+    SKIP_UNLESS_ROOT();
     ASSERT_TRUE(setLevel(store, "1"));
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -169,6 +177,7 @@ TEST_F(StoreSafetyTest, WhatIsPlantedAtTheLocksNameIsNotUsed)
 
 TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
 {
+    SKIP_UNLESS_ROOT();
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString node = elsewhere + QStringLiteral("/node");
@@ -226,6 +235,7 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
 
 TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
 {
+    SKIP_UNLESS_ROOT();
     // Root replaces another user's file, the store itself or one it links
     // to: the new file is still that user's, with its group and mode.
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/kubaro.ini"));
@@ -277,6 +287,7 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
 
 TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
 {
+    SKIP_UNLESS_ROOT();
     // Root's sparse file of 50 GiB in the store's place, where the player
     // may not make it a second name (the kernel protects hard links).
     const QString shared = dir.filePath(QStringLiteral("shared"));
@@ -384,6 +395,7 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
 
 TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
 {
+    SKIP_UNLESS_ROOT();
     ASSERT_TRUE(setLevel(store, "1"));
     // Names that are not the writer's, and one of another user's.
     const QStringList others = {QStringLiteral(".kubaro.ini.AbCdE"), QStringLiteral(".kubaro.ini.AbCdEfG"),

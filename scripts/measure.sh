@@ -6,11 +6,11 @@
 # configuration, and reports the time to its visible window, its resident
 # memory, and the CPU it uses while idle with no game and with a game
 # running: the median and the spread (lowest to highest) of each.
-#   scripts/measure.sh [N] [PROGRAM]      (default 10 runs of build/ui/kubaro)
+#   scripts/measure.sh [N] [PROGRAM]      (default 10 runs of build/app/kubaro)
 set -euo pipefail
 root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-10}
-kubaro=${2:-$root_dir/build/ui/kubaro}
+kubaro=${2:-$root_dir/build/app/kubaro}
 idle_seconds=5
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -10,4 +10,4 @@ bash "$root_dir/scripts/deps.sh" "${build_packages[@]}"
 
 build_dir="$root_dir/build-play"
 configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DKUBARO_BUILD_TESTS=OFF
-exec "$build_dir/ui/kubaro"
+exec "$build_dir/app/kubaro"

@@ -23,24 +23,26 @@ struct LaunchIds {
     friend bool operator==(const LaunchIds&, const LaunchIds&) = default;
 };
 
-// The longest id or token taken: real ones are well under a hundred bytes.
-inline constexpr qsizetype kMaxLaunchIdLength = 512;
-
-// An id or token the program passes on: 1 to kMaxLaunchIdLength bytes of
-// printable ASCII, no spaces.
-bool IsAcceptableLaunchId(QByteArrayView id);
-
-// The ids of this process's own launch, as the environment held them when
-// the program started: Qt's X platform takes the startup id out of the
-// environment as soon as the application object is made. An id that is not
-// acceptable counts as none.
-LaunchIds LaunchIdsAtStart();
-
-// Takes both out of the environment, so that the programs this one starts
-// (the help viewer) do not answer a launch that was never theirs.
-void ForgetLaunchIdsInEnvironment();
-
 // The X server time in a startup id's _TIME suffix, if it has one.
-std::optional<quint32> StartupTime(QByteArrayView startupId);
+inline std::optional<quint32> StartupTime(QByteArrayView startupId)
+{
+    constexpr QByteArrayView kMark("_TIME");
+    const qsizetype at = startupId.lastIndexOf(kMark);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArrayView digits = startupId.sliced(at + kMark.size());
+    if (digits.isEmpty() || digits.size() > 10)
+        return std::nullopt;
+    quint64 time = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        time = time * 10 + static_cast<quint64>(c - '0');
+    }
+    // X times are 32 bits, and 0 means "now", which proves nothing.
+    if (time == 0 || time > 0xFFFFFFFFu)
+        return std::nullopt;
+    return static_cast<quint32>(time);
+}
 
 } // namespace kubaro::ui

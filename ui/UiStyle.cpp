@@ -6,15 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
-#include <QTranslator>
 #include <QWidget>
 
 #include "WindowFrame.h"
@@ -120,14 +116,6 @@ void kubaro::ui::ShowWarning(QWidget* owner, const QString& name, const QString&
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     PrepareToShow(box, TitleBoxes::CloseOnly);
     box.exec();
-}
-
-void kubaro::ui::LoadQtTranslation()
-{
-    static QTranslator translator;
-    if (translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&translator);
 }
 
 void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,

@@ -52,8 +52,4 @@ void SetTextColour(QWidget& label, const QColor& colour);
 // "ОК" button; returns when it closes. The text is plain, never markup.
 void ShowWarning(QWidget* owner, const QString& name, const QString& text);
 
-// Qt's own texts (a text box's context menu, say) in Russian, as every other
-// text of the program, whatever the locale.
-void LoadQtTranslation();
-
 } // namespace kubaro::ui

@@ -17,11 +17,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "LaunchActivation.h"
 #include "SingleInstance.h"
 
+using kubaro::app::SingleInstance;
 using kubaro::ui::LaunchIds;
-using kubaro::ui::SingleInstance;
 
 namespace {
 
@@ -270,7 +269,7 @@ TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
     writeRaw("raise startup=" + QByteArray(3000, 'a') + " token=fine\n"); // too long as a whole
     writeRaw(QByteArray("raise startup=bad\x01id token=bad\x7fone\n"));        // not printable
     writeRaw("hello world\n");                                              // not a request
-    writeRaw("raise startup=" + QByteArray(kubaro::ui::kMaxLaunchIdLength + 1, 'b') + " token=kept\n");
+    writeRaw("raise startup=" + QByteArray(kubaro::app::kMaxLaunchIdLength + 1, 'b') + " token=kept\n");
     waitFor(4);
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[0], LaunchIds{});
@@ -308,30 +307,11 @@ TEST(RaiseMessage, CarriesOnlyAcceptableIdsInOnePieceOfPipe)
     EXPECT_EQ(SingleInstance::RaiseMessage({}), "raise\n");
     EXPECT_EQ(SingleInstance::RaiseMessage({"id_TIME1", "tok"}), "raise startup=id_TIME1 token=tok\n");
     EXPECT_EQ(SingleInstance::RaiseMessage({"with space", "new\nline"}), "raise\n");
-    const QByteArray longest(kubaro::ui::kMaxLaunchIdLength, 'x');
+    const QByteArray longest(kubaro::app::kMaxLaunchIdLength, 'x');
     const QByteArray message = SingleInstance::RaiseMessage({longest, longest});
     EXPECT_LE(message.size(), SingleInstance::kMaxMessageLength + 1);
     EXPECT_LT(message.size(), PIPE_BUF);
     EXPECT_EQ(SingleInstance::ReadRequests(message), (std::vector<LaunchIds>{{longest, longest}}));
-}
-
-TEST(StartupTime, IsTheNumberAfterTheLastTimeMark)
-{
-    using kubaro::ui::StartupTime;
-    EXPECT_EQ(StartupTime("openbox/kubaro/1-2-host_TIME4294967295"), 4294967295u);
-    EXPECT_EQ(StartupTime("a_TIME1_TIME22"), 22u);
-    EXPECT_EQ(StartupTime("no-time-here"), std::nullopt);
-    EXPECT_EQ(StartupTime("_TIME"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME0"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME4294967296"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME12a"), std::nullopt);
-}
-
-TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
-{
-    using kubaro::ui::StartupRemoveMessage;
-    EXPECT_EQ(StartupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
-    EXPECT_EQ(StartupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
 }
 
 TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)

@@ -19,6 +19,7 @@
 #include "DialogAnswerer.h"
 #include "PanoControls.h"
 #include "HelpLauncher.h"
+#include "QtTranslation.h"
 #include "UiStyle.h"
 #include "UiTestSupport.h"
 #include "WindowFrame.h"
@@ -30,6 +31,7 @@
 
 using namespace kubaro;
 using namespace kubaro::ui;
+using namespace kubaro::app;
 using kubaro::test::DialogAnswerer;
 using Controls = kubaro::test::PanoControls;
 

@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 namespace {
 
@@ -59,4 +59,4 @@ EndSignals::~EndSignals()
     }
 }
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

@@ -8,7 +8,7 @@
 
 class QSocketNotifier;
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 // Turns SIGTERM, SIGHUP and SIGINT into a call of end on the event loop's
 // thread, where the program can end in order instead of dying mid-step.
@@ -24,4 +24,4 @@ private:
     std::function<void()> m_end;
 };
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

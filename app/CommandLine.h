@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 // What the command line asks for. The program takes no arguments of its own
 // but --help and --version; Qt's generic window options (-display,
@@ -26,4 +26,4 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments);
 // exit code when the program should end here, or -1 to go on.
 int HandleCommandLine(int argc, char* argv[]);
 
-}  // namespace kubaro::ui
+}  // namespace kubaro::app

@@ -5,10 +5,10 @@
 
 #include <QIcon>
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 // The program's icon for its windows: the icon's artwork drawn at build time
 // at the sizes an X window icon is given, so that start-up draws nothing.
 QIcon AppIcon();
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Kubaro developers
 
-#include "LaunchIds.h"
+#include "LaunchEnvironment.h"
 
 #include <QtGlobal>
 
 #include <cstdlib>
 
-namespace kubaro::ui {
+namespace kubaro::app {
+
+using ui::LaunchIds;
 
 namespace {
 
@@ -50,25 +52,4 @@ void ForgetLaunchIdsInEnvironment()
     qunsetenv(kActivationTokenVariable);
 }
 
-std::optional<quint32> StartupTime(QByteArrayView startupId)
-{
-    constexpr QByteArrayView kMark("_TIME");
-    const qsizetype at = startupId.lastIndexOf(kMark);
-    if (at < 0)
-        return std::nullopt;
-    const QByteArrayView digits = startupId.sliced(at + kMark.size());
-    if (digits.isEmpty() || digits.size() > 10)
-        return std::nullopt;
-    quint64 time = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        time = time * 10 + static_cast<quint64>(c - '0');
-    }
-    // X times are 32 bits, and 0 means "now", which proves nothing.
-    if (time == 0 || time > 0xFFFFFFFFu)
-        return std::nullopt;
-    return static_cast<quint32>(time);
-}
-
-} // namespace kubaro::ui
+} // namespace kubaro::app

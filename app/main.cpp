@@ -8,29 +8,29 @@
 #include "AppIcon.h"
 #include "CommandLine.h"
 #include "EndSignals.h"
+#include "QtTranslation.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
-#include "UiStyle.h"
 #include "WindowFrame.h"
 #include "frmPano.h"
 
 int main(int argc, char* argv[])
 {
     // --help and --version answer before anything else: no window, no store.
-    if (const int code = kubaro::ui::HandleCommandLine(argc, argv); code >= 0)
+    if (const int code = kubaro::app::HandleCommandLine(argc, argv); code >= 0)
         return code;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.
-    QApplication::setWindowIcon(kubaro::ui::AppIcon());
-    kubaro::ui::LoadQtTranslation();
+    QApplication::setWindowIcon(kubaro::app::AppIcon());
+    kubaro::app::LoadQtTranslation();
 
     // A second copy on the same store brings the running one to the front
     // and ends at once, quietly, writing nothing.
     const QString storeFile = kubaro::SettingsStore::defaultFilePath();
-    kubaro::ui::SingleInstance instance(storeFile);
+    kubaro::app::SingleInstance instance(storeFile);
     if (!instance.acquire()) {
         instance.askToRaise();
         return 0;
@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 
     kubaro::SettingsStore store(storeFile);
     kubaro::ui::frmPano window(store);
-    const kubaro::ui::EndSignals endSignals([&window] { window.EndNow(); });
+    const kubaro::app::EndSignals endSignals([&window] { window.EndNow(); });
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.BringToFront(launch); });
     kubaro::ui::PrepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
     window.show();

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 namespace {
 
@@ -31,4 +31,4 @@ QIcon AppIcon()
     return icon;
 }
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

@@ -10,11 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include "LaunchIds.h"
+#include "LaunchEnvironment.h"
 
 class QSocketNotifier;
 
-namespace kubaro::ui {
+namespace kubaro::app {
+
+using ui::LaunchIds;
 
 class LaunchIdsForgetter;
 
@@ -81,4 +83,4 @@ private:
     std::function<void(const LaunchIds&)> m_raise;
 };
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

@@ -19,7 +19,7 @@
 
 #include "AtomicFile.h"
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 namespace {
 
@@ -235,4 +235,4 @@ void SingleInstance::askToRaise(const LaunchIds& launch) const
     ::close(fd);
 }
 
-} // namespace kubaro::ui
+} // namespace kubaro::app

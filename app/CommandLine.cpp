@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace kubaro::ui {
+namespace kubaro::app {
 
 namespace {
 
@@ -112,4 +112,4 @@ int HandleCommandLine(int argc, char* argv[])
     return outcome.exitCode;
 }
 
-}  // namespace kubaro::ui
+}  // namespace kubaro::app

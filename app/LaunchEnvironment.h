@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+#include "LaunchIds.h"
+
+namespace kubaro::app {
+
+// The longest id or token taken: real ones are well under a hundred bytes.
+inline constexpr qsizetype kMaxLaunchIdLength = 512;
+
+// An id or token the program passes on: 1 to kMaxLaunchIdLength bytes of
+// printable ASCII, no spaces.
+bool IsAcceptableLaunchId(QByteArrayView id);
+
+// The ids of this process's own launch, as the environment held them when
+// the program started: Qt's X platform takes the startup id out of the
+// environment as soon as the application object is made. An id that is not
+// acceptable counts as none.
+ui::LaunchIds LaunchIdsAtStart();
+
+// Takes both out of the environment, so that the programs this one starts
+// (the help viewer) do not answer a launch that was never theirs.
+void ForgetLaunchIdsInEnvironment();
+
+} // namespace kubaro::app

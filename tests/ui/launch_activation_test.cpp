@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 The Kubaro developers
+
+// What the window side reads from a launch's ids and writes to end its
+// startup sequence, without a window.
+#include <gtest/gtest.h>
+
+#include "LaunchActivation.h"
+#include "LaunchIds.h"
+
+TEST(StartupTime, IsTheNumberAfterTheLastTimeMark)
+{
+    using kubaro::ui::StartupTime;
+    EXPECT_EQ(StartupTime("openbox/kubaro/1-2-host_TIME4294967295"), 4294967295u);
+    EXPECT_EQ(StartupTime("a_TIME1_TIME22"), 22u);
+    EXPECT_EQ(StartupTime("no-time-here"), std::nullopt);
+    EXPECT_EQ(StartupTime("_TIME"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME0"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME4294967296"), std::nullopt);
+    EXPECT_EQ(StartupTime("x_TIME12a"), std::nullopt);
+}
+
+TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
+{
+    using kubaro::ui::StartupRemoveMessage;
+    EXPECT_EQ(StartupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
+    EXPECT_EQ(StartupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
+}

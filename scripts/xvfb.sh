@@ -6,6 +6,8 @@
 # DISPLAY; xvfb_pid is its process. FOLDER holds the display number. Sourced
 # by the end-to-end tests and scripts/measure.sh.
 start_xvfb() {
+    # A display file of an earlier server must not be read for this one's.
+    rm -f "$1/display"
     Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do

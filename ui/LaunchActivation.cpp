@@ -15,6 +15,8 @@
 
 #include <xcb/xcb.h>
 
+#include "X11Connection.h"
+
 namespace kubaro::ui {
 
 namespace {
@@ -173,8 +175,8 @@ QByteArray StartupRemoveMessage(const QByteArray& startupId)
 
 bool ActivateForLaunch(QWidget& window, const LaunchIds& launch)
 {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-        return ActivateOnX11(x11->connection(), window, launch);
+    if (xcb_connection_t* connection = X11Connection())
+        return ActivateOnX11(connection, window, launch);
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         return ActivateOnWayland(window, launch);
     return false;

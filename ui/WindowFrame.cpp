@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,7 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
+#include "X11Connection.h"
 
 namespace kubaro::ui {
 
@@ -39,13 +38,6 @@ constexpr quint32 kMwmDecorMinimize = 1U << 5;
 // the best guess for the next window before it is framed.
 QMargins g_lastFrame;
 
-xcb_connection_t* X11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 
 // The frame that the X window manager says it put around the window
 // (_NET_FRAME_EXTENTS, in the screen's pixels): nothing until it has framed
@@ -54,7 +46,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 // size.
 QMargins X11FrameOf(xcb_connection_t* connection, const QWidget& window)
 {
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return {};
     const xcb_get_property_cookie_t cookie = xcb_get_property(
@@ -150,18 +142,6 @@ private:
     QMargins m_used;
 };
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<quint16>(std::char_traits<char>::length(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    if (reply)
-        atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 // Writes the window's Motif hints over the ones Qt derives from the window's
 // flags, which always offer a resizing border.
 void AskForBoxes(QWidget& window, TitleBoxes boxes)
@@ -169,7 +149,7 @@ void AskForBoxes(QWidget& window, TitleBoxes boxes)
     xcb_connection_t* connection = X11Connection();
     if (!connection)
         return; // not on X: the compositor draws what the window flags ask for
-    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t hints = InternAtom(connection, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE)
         return;
     const MotifHints words = MotifHintsFor(boxes);

@@ -3,6 +3,9 @@
 
 // What the window side reads from a launch's ids and writes to end its
 // startup sequence, without a window.
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include "LaunchActivation.h"
@@ -25,4 +28,18 @@ TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
     using kubaro::ui::StartupRemoveMessage;
     EXPECT_EQ(StartupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
     EXPECT_EQ(StartupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
+}
+
+TEST(ActivateForLaunch, OnAPlatformWithoutXItAsksNothingOfX)
+{
+    // The X interface is there whatever the platform; off X it has no
+    // connection, and nothing may be sent through it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "launch_activation_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QWidget window;
+    window.show();
+    EXPECT_FALSE(kubaro::ui::ActivateForLaunch(window, {"launcher-1_TIME5", {}}));
 }

@@ -25,7 +25,7 @@ namespace {
 bool FillStore(SettingsStore& store)
 {
     std::string board(441, '1');
-    bool stored = store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}});
+    bool stored = static_cast<bool>(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     stored = store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
              && stored;
     SettingsStore::Values rows;
@@ -48,8 +48,7 @@ void BM_RecordsUpdate(benchmark::State& state)
             ++asked;
             return std::string("Bench");
         });
-        update.WriteBack();
-        if (!update.stored())
+        if (!update.WriteBack())
             state.SkipWithError("the store refused the update");
     }
     if (asked != static_cast<int>(state.iterations()))

@@ -43,8 +43,8 @@ struct ShownWindow {
 
     ShownWindow()
     {
-        SaveSetting(store, Setting::Level, "2");
-        SaveSetting(store, Setting::Color, "1");
+        if (!SaveSetting(store, Setting::Level, "2") || !SaveSetting(store, Setting::Color, "1"))
+            std::abort();
         window = std::make_unique<ui::frmPano>(store);
         controls = std::make_unique<test::PanoControls>(*window);
         window->show();
@@ -247,7 +247,8 @@ QTimer& WindowTimer(const ShownWindow& shown, const char* name)
 void BM_EndOfGameTimer(benchmark::State& state)
 {
     ShownWindow shown;
-    SaveSetting(shown.store, Setting::Level, "0");
+    if (!SaveSetting(shown.store, Setting::Level, "0"))
+        std::abort();
     TimerWatch watch(WindowTimer(shown, "tmrEndG"), true);
     Fires fires(1500, true);
     for (auto _ : state) {

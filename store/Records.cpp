@@ -182,9 +182,9 @@ void RecordsUpdate::removeFiles() const
         QFile::remove(path(name));
 }
 
-std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
+RecordValues ReadRecordValues(SettingsStore& store)
 {
-    std::vector<std::string> values;
+    RecordValues read;
     SettingsStore::Values defaults;
     for (int i = 0; i < kRecordRows; ++i) {
         std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
@@ -192,12 +192,11 @@ std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok)
             value = kDefaultRecordValue;
             defaults.emplace_back(RecordValueName(i), value);
         }
-        values.push_back(std::move(value));
+        read.values.push_back(std::move(value));
     }
-    const bool written = defaults.empty() || store.RegSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
-    if (ok)
-        *ok = written;
-    return values;
+    if (!defaults.empty())
+        read.defaults = store.RegSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
+    return read;
 }
 
 namespace {
@@ -220,7 +219,8 @@ std::optional<RecordTable> StoredTable(const SettingsStore& store)
 
 void RecordsUpdate::Dump()
 {
-    const std::vector<std::string> values = ReadRecordValues(m_store, &m_stored);
+    // Default rows that cannot be stored now are stored by the write-back.
+    const std::vector<std::string> values = ReadRecordValues(m_store).values;
     for (int i = 0; i < kRecordRows; ++i)
         m_table[static_cast<std::size_t>(i)] = RowFromValue(values[static_cast<std::size_t>(i)]);
     m_dumped = m_table;
@@ -245,7 +245,7 @@ void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::stri
     m_newWritten = writeFile(kNewFile, lines);
 }
 
-void RecordsUpdate::WriteBack()
+WriteResult RecordsUpdate::WriteBack()
 {
     RecordTable table = readFile(kNewFile, m_newWritten, m_table);
     if (const std::optional<RecordTable> now = StoredTable(m_store); now && *now != m_dumped) {
@@ -257,8 +257,9 @@ void RecordsUpdate::WriteBack()
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
         values.emplace_back(RecordValueName(i), RecordValue(table[static_cast<std::size_t>(i)]));
-    m_stored = m_store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, values) && m_stored;
+    const WriteResult written = m_store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, values);
     removeFiles();
+    return written;
 }
 
 } // namespace kubaro

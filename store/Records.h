@@ -62,9 +62,13 @@ int PlaceFor(const RecordTable& table, std::int32_t score);
 RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row);
 
 // The twenty stored values, place 1 first. A place found empty is given the
-// default value, stored at once; all such defaults are one write. ok (when
-// given) is false when that write failed.
-std::vector<std::string> ReadRecordValues(SettingsStore& store, bool* ok = nullptr);
+// default value, stored at once; all such defaults are one write, and
+// defaults tells how it went (a success when no place was empty).
+struct RecordValues {
+    std::vector<std::string> values;
+    WriteResult defaults;
+};
+RecordValues ReadRecordValues(SettingsStore& store);
 
 // The record line of the work files: "name","levelTag",score,cubesLeft CR LF.
 std::string RecordLine(const RecordRow& row);
@@ -94,12 +98,9 @@ public:
     // The twenty values as one write of the store. When the stored table has
     // changed since the dump (another copy recorded a result meanwhile), the
     // new row is placed into the table as it is then, and nothing newer is
-    // written over.
-    void WriteBack();
-
-    // False when a write of the store failed on the way: the defaults of
-    // the dump or the table written back.
-    bool stored() const { return m_stored; }
+    // written over. The write holds every place, so its result is the
+    // update's: default rows the dump could not store go with it.
+    WriteResult WriteBack();
 
     static constexpr const char* kOldFile = "recold.tmp";
     static constexpr const char* kNewFile = "recnew.tmp";
@@ -120,7 +121,6 @@ private:
     std::optional<RecordRow> m_entry; // the result, named, when it entered
     bool m_oldWritten = false;
     bool m_newWritten = false;
-    bool m_stored = true;
 };
 
 } // namespace kubaro

@@ -98,7 +98,7 @@ std::string ReadSavedGame(const SettingsStore& store)
     return store.RegGetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue);
 }
 
-bool WriteSavedGame(SettingsStore& store, const std::string& text)
+WriteResult WriteSavedGame(SettingsStore& store, const std::string& text)
 {
     return store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
 }

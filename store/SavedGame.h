@@ -32,7 +32,6 @@ std::string SaveText(const GameState& state);
 std::optional<RestoredGame> ParseSaveText(std::string_view text);
 
 std::string ReadSavedGame(const SettingsStore& store);
-// False when the store could not keep the text.
-bool WriteSavedGame(SettingsStore& store, const std::string& text);
+WriteResult WriteSavedGame(SettingsStore& store, const std::string& text);
 
 } // namespace kubaro

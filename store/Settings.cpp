@@ -30,17 +30,19 @@ StoredSettings ReadSettings(const SettingsStore& store)
             store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color))};
 }
 
-bool StoreMissingDefaults(SettingsStore& store, const StoredSettings& found)
+WriteResult StoreMissingDefaults(SettingsStore& store, const StoredSettings& found)
 {
     SettingsStore::Values defaults;
     if (found.level.empty())
         defaults.emplace_back(valueName(Setting::Level), DefaultText(Setting::Level));
     if (found.color.empty())
         defaults.emplace_back(valueName(Setting::Color), DefaultText(Setting::Color));
-    return defaults.empty() || store.RegSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
+    if (defaults.empty())
+        return {};
+    return store.RegSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
 }
 
-bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text)
+WriteResult SaveSetting(SettingsStore& store, Setting setting, std::string_view text)
 {
     return store.RegSetString(Root::LocalMachine, layout::kSetsKey, valueName(setting), text);
 }

@@ -28,11 +28,9 @@ struct StoredSettings {
 StoredSettings ReadSettings(const SettingsStore& store);
 
 // Writes the default of each setting that a read found empty, all in one
-// change, so that the next read finds it. True when none was missing or the
-// store kept them.
-bool StoreMissingDefaults(SettingsStore& store, const StoredSettings& found);
+// change, so that the next read finds it. A success when none was missing.
+WriteResult StoreMissingDefaults(SettingsStore& store, const StoredSettings& found);
 
-// False when the store could not keep the text.
-bool SaveSetting(SettingsStore& store, Setting setting, std::string_view text);
+WriteResult SaveSetting(SettingsStore& store, Setting setting, std::string_view text);
 
 } // namespace kubaro

@@ -148,30 +148,31 @@ std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std
     return found->second.text->toStdString();
 }
 
-bool SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
-                                 std::string_view text)
+WriteResult SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
+                                        std::string_view text)
 {
     return RegSetStrings(root, keyPath, {{std::string(valueName), std::string(text)}});
 }
 
-bool SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Values& values)
+WriteResult SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Values& values)
 {
     return setStrings(root, keyPath, values, Change::Replace);
 }
 
-bool SettingsStore::RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
+WriteResult SettingsStore::RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
 {
     return setStrings(root, keyPath, values, Change::OnlyMissing);
 }
 
-bool SettingsStore::setStrings(Root root, std::string_view keyPath, const Values& values, Change change)
+WriteResult SettingsStore::setStrings(Root root, std::string_view keyPath, const Values& values, Change change)
 {
     ini::Entries changes;
     for (const auto& [name, text] : values)
         changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
     int error = 0;
-    m_lastError = commit(changes, change, error) ? 0 : (error != 0 ? error : EIO);
-    return m_lastError == 0;
+    if (commit(changes, change, error))
+        return {};
+    return {error != 0 ? error : EIO};
 }
 
 SettingsStore::Identity SettingsStore::identityOf(const QString& target)

@@ -14,6 +14,13 @@
 
 namespace kubaro {
 
+// What a write of the store came to: error is the errno of why it failed,
+// 0 when it succeeded.
+struct [[nodiscard]] WriteResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+};
+
 // The top of the store's hierarchy. The program keeps everything under one.
 enum class Root {
     LocalMachine,
@@ -32,8 +39,8 @@ enum class Root {
 // A write that would leave every value reading as it reads already, in a
 // file that is not damaged, succeeds without touching the disk: no file is
 // written and nothing is synced.
-// A write that cannot be completed changes nothing and returns false, and
-// lastError() tells why. A store path that is a symbolic link is followed
+// A write that cannot be completed changes nothing, and its result tells
+// why. A store path that is a symbolic link is followed
 // and the file it leads to is replaced in its own folder; a link that leads
 // nowhere is refused, and so is anything but a regular file. A file that
 // cannot be parsed, or that is larger than any the program writes, is kept
@@ -57,19 +64,17 @@ public:
     const QString& filePath() const { return m_filePath; }
 
     std::string RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const;
-    bool RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
+    WriteResult RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
     // Several values of one key path as one change: all are stored, or none.
-    bool RegSetStrings(Root root, std::string_view keyPath, const Values& values);
+    WriteResult RegSetStrings(Root root, std::string_view keyPath, const Values& values);
     // The same for values given only where the file has none: a default,
     // which never goes over a value that a read could not see, or that
     // another writer stored since. No write at all when every one is there.
-    bool RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
+    WriteResult RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
 
     // Why the last read could not look at the file (its errno; 0 when it
     // could). Such a read answers "" like a missing value.
     int readError() const { return m_readError; }
-    // The errno of the last write that failed; 0 when the last write succeeded.
-    int lastError() const { return m_lastError; }
     // How many times this store has replaced its file.
     int commits() const { return m_commits; }
 
@@ -91,11 +96,10 @@ private:
     void refresh() const;
     void load(const QString& target) const;
     enum class Change { Replace, OnlyMissing };
-    bool setStrings(Root root, std::string_view keyPath, const Values& values, Change change);
+    WriteResult setStrings(Root root, std::string_view keyPath, const Values& values, Change change);
     bool commit(const ini::Entries& changes, Change change, int& error);
 
     QString m_filePath;
-    int m_lastError = 0;
     int m_commits = 0;
 
     // What was last read from the file, and which file it was.

@@ -40,6 +40,7 @@ QString StoreFailureText(StoreWrite what, const QString& file, int error)
     case StoreWrite::SavedGame: head = QStringLiteral("Игра не сохранена."); break;
     case StoreWrite::Records: head = QStringLiteral("Результат не записан в таблицу рекордов."); break;
     case StoreWrite::Settings: head = QStringLiteral("Настройки не сохранены."); break;
+    case StoreWrite::RecordsTable: head = QStringLiteral("Таблица рекордов не сохранена."); break;
     }
     return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, Reason(error));
 }

@@ -12,9 +12,11 @@ namespace kubaro::ui {
 // What the player was doing when the store refused a write.
 enum class StoreWrite {
     SavedGame,
-    Records,
+    Records,      // a result going into the table
     Settings,
+    RecordsTable, // the default rows of a table shown with empty places
 };
+inline constexpr int kStoreWrites = 4;
 
 // The message that tells the player what could not be kept, in which file,
 // and why (error is an errno value).

@@ -86,16 +86,16 @@ bool frmName::event(QEvent* event)
 void frmName::done(int result)
 {
     // Closing is no cancel: the box's text counts however the window closes.
-    modPano::playerName = txtName->text();
+    m_name = txtName->text();
     QDialog::done(result);
 }
 
 QString AskPlayerName(QWidget* owner)
 {
-    modPano::playerName.clear();
     frmName dialog(owner);
     PrepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
+    modPano::playerName = dialog.name();
     return modPano::playerName;
 }
 

@@ -11,7 +11,6 @@ class QPushButton;
 namespace kubaro::ui {
 
 // The name entry, shown when a finished game enters the records table.
-// Whichever way it closes, the text of its box goes into playerName.
 class frmName : public QDialog {
     Q_OBJECT
 
@@ -21,10 +20,16 @@ public:
     QLineEdit* txtName = nullptr;
     QPushButton* cmdOK = nullptr;
 
+    // The text of the box as the window closed, whichever way it closed.
+    const QString& name() const { return m_name; }
+
     void done(int result) override; // Form_Unload
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    QString m_name;
 };
 
 // Show the name entry modally and return the name typed.

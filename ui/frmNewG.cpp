@@ -28,7 +28,7 @@ QString QuestionText(DialogMode mode)
     return QString::fromUtf8(questions.at(static_cast<std::size_t>(mode)));
 }
 
-frmNewG::frmNewG(QWidget* owner)
+frmNewG::frmNewG(QWidget* owner, DialogMode mode)
     : QDialog(owner, kDialogFlags)
 {
     SetUpWindow(*this, QStringLiteral("frmNewG"), QStringLiteral("Игра \"Kubaro\"..."), 5295, 1095);
@@ -40,7 +40,7 @@ frmNewG::frmNewG(QWidget* owner)
     imgAsk->setGeometry(TwipsRect(120, 120, 750, 750));
     imgAsk->setAccessibleName(QStringLiteral("Вопрос"));
 
-    lblAsk = new QLabel(QuestionText(modPano::dlgMode), fraAsk);
+    lblAsk = new QLabel(QuestionText(mode), fraAsk);
     lblAsk->setObjectName(QStringLiteral("lblAsk"));
     lblAsk->setGeometry(TwipsRect(960, 240, 4095, 495));
     lblAsk->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -67,24 +67,23 @@ frmNewG::frmNewG(QWidget* owner)
 
 void frmNewG::cmdYes_Click()
 {
-    modPano::dlgAnswer = true;
+    m_answer = true;
     accept();
 }
 
 void frmNewG::cmdNo_Click()
 {
-    modPano::dlgAnswer = false;
+    m_answer = false;
     reject();
 }
 
 bool AskConfirm(QWidget* owner, DialogMode mode)
 {
     modPano::dlgMode = mode;
-    // A close without a button press must not act on an earlier "Да".
-    modPano::dlgAnswer = false;
-    frmNewG dialog(owner);
+    frmNewG dialog(owner, mode);
     PrepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
+    modPano::dlgAnswer = dialog.answer();
     return modPano::dlgAnswer;
 }
 

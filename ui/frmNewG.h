@@ -19,19 +19,23 @@ class frmNewG : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmNewG(QWidget* owner);
+    frmNewG(QWidget* owner, DialogMode mode);
 
     QLabel* lblAsk = nullptr;
     QPushButton* cmdYes = nullptr;
     QPushButton* cmdNo = nullptr;
 
+    // True only after "Да": a window closed any other way answers "Нет".
+    bool answer() const { return m_answer; }
+
 private:
     void cmdYes_Click();
     void cmdNo_Click();
+
+    bool m_answer = false;
 };
 
-// Ask a question modally, owned by owner. True only after "Да": closing the
-// window any other way answers "Нет".
+// Asks a question modally, owned by owner, and returns the answer.
 bool AskConfirm(QWidget* owner, DialogMode mode);
 
 } // namespace kubaro::ui

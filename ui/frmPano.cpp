@@ -311,8 +311,8 @@ void frmPano::LoadSettings()
 
 void frmPano::storeMissingDefaults(const StoredSettings& found)
 {
-    if (!StoreMissingDefaults(m_store, found))
-        reportStoreFailure(StoreWrite::Settings);
+    if (const WriteResult written = StoreMissingDefaults(m_store, found); !written)
+        reportStoreFailure(StoreWrite::Settings, written);
 }
 
 void frmPano::StopGame()
@@ -361,8 +361,8 @@ void frmPano::mnuLoadG_Click()
 void frmPano::chooseSetting(Setting setting, QAction* item)
 {
     CheckOnly(item); // a choice of the item that had the mark leaves it on
-    if (!SaveSetting(m_store, setting, FormatNumber(item->data().toInt())))
-        reportStoreFailure(StoreWrite::Settings);
+    if (const WriteResult written = SaveSetting(m_store, setting, FormatNumber(item->data().toInt())); !written)
+        reportStoreFailure(StoreWrite::Settings, written);
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return; // the game goes on as it started; the new choice waits for the next one
     NewGame();
@@ -371,6 +371,8 @@ void frmPano::chooseSetting(Setting setting, QAction* item)
 void frmPano::mnuRecords_Click()
 {
     frmRes records(m_store, this);
+    if (!records.defaultsStored())
+        reportStoreFailure(StoreWrite::RecordsTable, records.defaultsStored());
     PrepareToShow(records, TitleBoxes::CloseOnly);
     records.exec();
 }
@@ -493,25 +495,24 @@ void frmPano::RecordResult()
                   [this] { return AskPlayerName(this).toStdString(); });
     if (m_ending)
         return; // the work files go with the update
-    records.WriteBack();
-    if (!records.stored())
-        reportStoreFailure(StoreWrite::Records);
+    if (const WriteResult written = records.WriteBack(); !written)
+        reportStoreFailure(StoreWrite::Records, written);
 }
 
 void frmPano::SaveGame()
 {
-    if (!WriteSavedGame(m_store, SaveText(state())))
-        reportStoreFailure(StoreWrite::SavedGame);
+    if (const WriteResult written = WriteSavedGame(m_store, SaveText(state())); !written)
+        reportStoreFailure(StoreWrite::SavedGame, written);
 }
 
-void frmPano::reportStoreFailure(StoreWrite what)
+void frmPano::reportStoreFailure(StoreWrite what, WriteResult failed)
 {
     bool& reported = m_reported.at(static_cast<std::size_t>(what));
     if (what != StoreWrite::SavedGame && reported)
         return;
     reported = true;
     const QString file = m_store.filePath();
-    const int error = m_store.lastError();
+    const int error = failed.error;
     if (isVisible()) {
         ShowStoreFailure(this, what, file, error);
         return;
@@ -529,8 +530,8 @@ void frmPano::LoadGame()
             NewGame();
         return;
     }
-    if (!SaveSetting(m_store, Setting::Level, restored->levelText))
-        reportStoreFailure(StoreWrite::Settings);
+    if (const WriteResult written = SaveSetting(m_store, Setting::Level, restored->levelText); !written)
+        reportStoreFailure(StoreWrite::Settings, written);
     LoadSettings();
     m_game.Restore(*restored);
 }

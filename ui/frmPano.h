@@ -114,9 +114,9 @@ private:
     void SaveGame();
     void LoadGame();
 
-    // Tells the player that the store refused a write; for the records and
+    // Tells the player why the store refused a write; for the records and
     // the settings only the first time in a run.
-    void reportStoreFailure(StoreWrite what);
+    void reportStoreFailure(StoreWrite what, WriteResult failed);
 
     // GameView
     void setCaption(Caption caption, const std::string& text) override;
@@ -138,7 +138,7 @@ private:
     bool m_defaultsLater = true; // the first load writes its defaults after the window shows
     bool m_watchingScreen = false;
     bool m_ending = false;
-    std::array<bool, 3> m_reported{};
+    std::array<bool, kStoreWrites> m_reported{};
 };
 
 } // namespace kubaro::ui

@@ -133,7 +133,8 @@ void frmRes::createRow(QWidget* frame, int i)
 
 void frmRes::Form_Load(SettingsStore& store)
 {
-    const std::vector<std::string> values = ReadRecordValues(store);
+    const auto [values, defaults] = ReadRecordValues(store);
+    m_defaults = defaults;
     for (std::size_t row = 0; row < values.size(); ++row) {
         // Shown as stored, numbers included; items a value lacks keep the
         // default row's text.

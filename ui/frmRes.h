@@ -31,12 +31,18 @@ public:
     // columns, as a screen reader reads it; it shows nothing of its own.
     std::array<QWidget*, kRecordRows> rows{};
 
+    // How the store took the default rows given to empty places as the
+    // table was read (a success when there were none).
+    WriteResult defaultsStored() const { return m_defaults; }
+
 private:
     // The five labels of a row of the table, showing the default row.
     void createRow(QWidget* frame, int i);
     void Form_Load(SettingsStore& store);
     // Each row's accessible name from the texts its labels show.
     void nameRows();
+
+    WriteResult m_defaults;
 };
 
 } // namespace kubaro::ui

@@ -37,7 +37,7 @@ protected:
     }
     void set(std::string_view key, std::string_view value, std::string_view text)
     {
-        store.RegSetString(Root::LocalMachine, key, value, text);
+        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, key, value, text));
     }
 };
 

@@ -40,9 +40,9 @@ std::string Generation(int g, int i)
             RecordsUpdate update(store, programDir);
             update.Dump();
             update.Merge({"", "про.", g, 0}, [g] { return "Игрок " + FormatNumber(g); });
-            update.WriteBack();
+            if (!update.WriteBack() || !WriteSavedGame(store, Generation(g, 99)))
+                std::abort();
         }
-        WriteSavedGame(store, Generation(g, 99));
     }
 }
 
@@ -124,7 +124,8 @@ TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
         RecordsUpdate update(store, programDir);
         update.Dump();
         update.Merge({"", "про.", 3840, 1}, [] { return std::string("Победитель"); });
-        update.WriteBack();
+        if (!update.WriteBack())
+            std::abort();
     }
     std::mt19937 random(11);
     for (int round = 0; round < 10; ++round) {

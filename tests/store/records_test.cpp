@@ -43,7 +43,7 @@ protected:
             ++namesAsked;
             return typed.toStdString();
         });
-        records.WriteBack();
+        ASSERT_TRUE(records.WriteBack());
     }
     void update(const RecordRow& result, const QString& typed = QStringLiteral("Вася"))
     {
@@ -256,8 +256,7 @@ TEST_F(RecordsTest, WorkFilesInAProgramFolderThePlayerCannotWriteAreNeverRead)
         RecordsUpdate records(player, programDir);
         records.Dump();
         records.Merge({"", "нач.", 300, 1}, [] { return std::string("Вася"); });
-        records.WriteBack();
-        return records.stored() ? 0 : 1;
+        return records.WriteBack() ? 0 : 1;
     });
     if (status == test::kSkipped)
         GTEST_SKIP() << "cannot become user " << test::kOtherUser;
@@ -294,7 +293,7 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
     records.Merge({"", "нач.", 60, 1}, [] { return std::string("New"); });
     EXPECT_EQ(storedValues(), Defaults(20)); // nothing stored before the write-back
 
-    records.WriteBack();
+    ASSERT_TRUE(records.WriteBack());
     Values expected(20, "Old,проф.,50,5;");
     expected[0] = "New,нач.,60,1;";
     EXPECT_EQ(storedValues(), expected);
@@ -303,7 +302,7 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
     again.Dump();
     again.Merge({"", "нач.", 10, 1}, [] { return std::string("Nobody"); });
     overwrite(RecordsUpdate::kNewFile, "Later", 70); // the write-back reads the merge's file
-    again.WriteBack();
+    ASSERT_TRUE(again.WriteBack());
     EXPECT_EQ(storedValues(), Values(20, "Later,проф.,70,5;"));
 }
 
@@ -316,15 +315,14 @@ TEST_F(RecordsTest, ARecordStoredDuringTheNameEntryIsKept)
         // While this player types, another copy records a result in the
         // same store.
         SettingsStore other(path);
-        other.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(1), "BBB,про.,480,2;");
-        other.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(2), "P400,нач.,400,1;");
+        EXPECT_TRUE(other.RegSetStrings(Root::LocalMachine, layout::kRecordKey,
+                                        {{RecordValueName(1), "BBB,про.,480,2;"}, {RecordValueName(2), "P400,нач.,400,1;"}}));
         return std::string("AAA");
     });
-    records.WriteBack();
+    EXPECT_TRUE(records.WriteBack());
     Values expected = {"P500,нач.,500,1;", "BBB,про.,480,2;", "AAA,нач.,450,1;", "P400,нач.,400,1;"};
     const Values stored = storedValues();
     EXPECT_EQ(Values(stored.begin(), stored.begin() + 4), expected);
-    EXPECT_TRUE(records.stored());
 }
 
 TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
@@ -342,7 +340,7 @@ TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
     const int empty = store.commits();
     records.Dump();
     EXPECT_EQ(store.commits() - empty, 1);
-    EXPECT_TRUE(records.stored());
+    EXPECT_EQ(storedValues(), Values(kRecordRows, std::string(kDefaultRecordValue)));
 }
 
 TEST_F(RecordsTest, AnUpdateTheStoreRefusesSaysSo)
@@ -354,9 +352,30 @@ TEST_F(RecordsTest, AnUpdateTheStoreRefusesSaysSo)
     SettingsStore blocked(folder + QStringLiteral("/kubaro.ini/kubaro.ini"));
     RecordsUpdate records(blocked, programDir);
     records.Dump();
-    EXPECT_FALSE(records.stored());
     records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
-    records.WriteBack();
-    EXPECT_FALSE(records.stored());
+    EXPECT_EQ(records.WriteBack().error, ENOTDIR);
     EXPECT_EQ(storedValues(), before);
+}
+
+TEST_F(RecordsTest, DefaultRowsTheDumpCouldNotStoreGoWithTheWriteBack)
+{
+    // The store's folder is a file while the table is read, and a folder
+    // again by the time it is written back.
+    const QString folder = dir.filePath(QStringLiteral("late"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SettingsStore late(folder + QStringLiteral("/kubaro.ini"));
+    RecordsUpdate records(late, programDir);
+    records.Dump();
+    records.Merge({"", "нач.", 450, 1}, [&] {
+        EXPECT_TRUE(QFile::remove(folder) && QDir().mkpath(folder));
+        return std::string("Вася");
+    });
+    // The write-back holds every place: the update is stored, and says so.
+    EXPECT_EQ(records.WriteBack().error, 0);
+    const SettingsStore reread(late.filePath());
+    EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
+    for (int i = 1; i < kRecordRows; ++i)
+        EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i)), kDefaultRecordValue);
 }

@@ -51,7 +51,7 @@ TEST_F(SavedGameTest, FreshBeginnerGameSavesAsTheWorkedExample)
     game.StartGame();
     EXPECT_EQ(SaveText(game.state()), kFreshBeginner);
 
-    WriteSavedGame(store, SaveText(game.state()));
+    ASSERT_TRUE(WriteSavedGame(store, SaveText(game.state())));
     EXPECT_EQ(ReadSavedGame(SettingsStore(store.filePath())), kFreshBeginner);
 }
 

@@ -148,8 +148,8 @@ TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
             const rlimit limit{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
             setrlimit(RLIMIT_FSIZE, &limit);
             SettingsStore writer(path);
-            const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
-            return stored ? 1 : writer.lastError() == EFBIG ? 0 : 2;
+            const WriteResult stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
+            return stored ? 1 : stored.error == EFBIG ? 0 : 2;
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(fileBytes(), before);
@@ -171,7 +171,8 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             return kSkipped;
         SettingsStore writer(path);
         for (int i = 0; i < kRecordRows; ++i)
-            writer.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), std::string(400, 'x'));
+            if (!writer.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), std::string(400, 'x')))
+                return 2;
         const QByteArray before = ReadBytes(path);
         if (before.size() < 8192)
             return 3;
@@ -185,8 +186,7 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             filler.close();
             filler.resize(filler.size() - 4096);
         }
-        const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "x");
-        if (stored || writer.lastError() != ENOSPC)
+        if (writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "x").error != ENOSPC)
             return 4;
         if (ReadBytes(path) != before)
             return 5;
@@ -217,7 +217,7 @@ TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
     ASSERT_EQ(killed, -1); // it held the lock when it was killed
     ASSERT_TRUE(QFile::exists(QFile::decodeName(lock)));
     SettingsStore writer(path);
-    EXPECT_TRUE(writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2")) << writer.lastError();
+    EXPECT_EQ(writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, 0);
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
 }
 
@@ -270,8 +270,7 @@ TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
     // A link that leads nowhere is refused, and nothing is made.
     QFile::remove(path);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing/kubaro.ini")), path));
-    EXPECT_FALSE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_NE(store.lastError(), 0);
+    EXPECT_NE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
@@ -372,8 +371,7 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     writeFile("");
     SettingsStore blocked(path + QStringLiteral("/kubaro.ini"));
-    EXPECT_FALSE(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_EQ(blocked.lastError(), ENOTDIR);
+    EXPECT_EQ(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
     for (int load = 0; load < 2; ++load) {
         EXPECT_FALSE(StoreMissingDefaults(blocked, ReadSettings(blocked)));
@@ -394,8 +392,8 @@ TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
     EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
     EXPECT_EQ(store.commits(), 1); // nothing missing, nothing written
 
-    SaveSetting(store, Setting::Color, "2");
-    SaveSetting(store, Setting::Level, "");
+    ASSERT_TRUE(SaveSetting(store, Setting::Color, "2"));
+    ASSERT_TRUE(SaveSetting(store, Setting::Level, ""));
     EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
     EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");

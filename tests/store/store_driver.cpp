@@ -23,7 +23,7 @@ using namespace kubaro;
 
 namespace {
 
-bool Run(const std::string& path, SettingsStore& store, const QString& programFolder)
+WriteResult Run(const std::string& path, SettingsStore& store, const QString& programFolder)
 {
     if (path == "first-start")
         return StoreMissingDefaults(store, ReadSettings(store));
@@ -36,20 +36,17 @@ bool Run(const std::string& path, SettingsStore& store, const QString& programFo
     if (path == "load") {
         // A restore reads the saved game and writes its level.
         if (ReadSavedGame(store).empty())
-            return false;
+            return {ENOENT};
         return SaveSetting(store, Setting::Level, "1");
     }
     if (path == "records") {
         RecordsUpdate records(store, programFolder);
         records.Dump();
         records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
-        records.WriteBack();
-        return records.stored();
+        return records.WriteBack();
     }
     if (path == "records-window") {
-        bool ok = true;
-        ReadRecordValues(store, &ok);
-        return ok;
+        return ReadRecordValues(store).defaults;
     }
     std::fprintf(stderr, "store_driver: no such path: %s\n", path.c_str());
     std::exit(2);
@@ -68,10 +65,10 @@ int main(int argc, char* argv[])
     if (std::strcmp(argv[1], "noop") == 0)
         return 0;
     SettingsStore store(QString::fromLocal8Bit(argv[2]));
-    const bool done = Run(argv[1], store, QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
+    const WriteResult done = Run(argv[1], store, QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
     if (done)
         std::printf("ok\n");
     else
-        std::printf("failed %d\n", store.lastError());
+        std::printf("failed %d\n", done.error);
     return 0;
 }

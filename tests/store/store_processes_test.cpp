@@ -121,9 +121,7 @@ TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
             if (access(name.constData(), R_OK) == 0)
                 return 10; // the file can be read after all: nothing is tested
             SettingsStore player(path);
-            if (player.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "0"))
-                return 1;
-            if (player.lastError() != EACCES)
+            if (player.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "0").error != EACCES)
                 return 2;
             if (player.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, ""))
                 return 3;

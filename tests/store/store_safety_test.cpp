@@ -68,7 +68,7 @@ protected:
 
     static void Chmod(const QString& file, mode_t mode) { ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode), 0); }
 
-    bool setLevel(SettingsStore& writer, const char* level)
+    WriteResult setLevel(SettingsStore& writer, const char* level)
     {
         return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", level);
     }
@@ -81,7 +81,8 @@ protected:
         return InChild([&] {
             alarm(10);
             SettingsStore writer(path);
-            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", newLevel) ? 0 : 100 + writer.lastError() % 100;
+            const WriteResult written = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", newLevel);
+            return written ? 0 : 100 + written.error % 100;
         });
     }
 };
@@ -133,8 +134,7 @@ TEST_F(StoreSafetyTest, AWriterThatKeepsTheLockFailsTheWriteInsteadOfWaiting)
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     SettingsStore writer(path);
-    EXPECT_FALSE(setLevel(writer, "2"));
-    EXPECT_EQ(writer.lastError(), EWOULDBLOCK);
+    EXPECT_EQ(setLevel(writer, "2").error, EWOULDBLOCK);
     EXPECT_EQ(level(), "1");
     close(held);
     EXPECT_TRUE(setLevel(writer, "2"));
@@ -212,9 +212,7 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
             SettingsStore writer(path);
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
                 return 1;
-            if (writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
-                return 2;
-            return writer.lastError() == (c.kind == 0 ? ENOENT : EINVAL) ? 0 : 3;
+            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error == (c.kind == 0 ? ENOENT : EINVAL) ? 0 : 3;
         });
         EXPECT_EQ(status, 0);
         struct stat info {};
@@ -274,9 +272,7 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
         if (!test::BecomeOtherUser())
             return 1;
         SettingsStore writer(path);
-        if (writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
-            return 2;
-        return writer.lastError() == EPERM ? 0 : 3;
+        return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error == EPERM ? 0 : 3;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(level(), "1");
@@ -321,10 +317,10 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
             SettingsStore writer(c.file);
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
                 return 1;
-            const bool stored = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2");
-            if (stored != c.keptAside)
+            const WriteResult stored = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2");
+            if (static_cast<bool>(stored) != c.keptAside)
                 return 2;
-            if (!stored && writer.lastError() != EPERM)
+            if (!stored && stored.error != EPERM)
                 return 3;
             return 0;
         });
@@ -373,7 +369,7 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
             || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
             return test::kSkipped;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (setLevelTo("3") || writer.lastError() == 0)
+            if (setLevelTo("3"))
                 return 2;
         }
         // Each damaged file kept at most once: the first is still there.

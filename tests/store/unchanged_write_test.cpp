@@ -37,8 +37,7 @@ TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
 
     EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
     EXPECT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Color", "1"}, {"Level", "2"}}));
-    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;"));
-    EXPECT_EQ(store.lastError(), 0);
+    EXPECT_EQ(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;").error, 0);
     EXPECT_EQ(store.commits(), commits);
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(bytes(), text);

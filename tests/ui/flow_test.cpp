@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     void saveOutlivesTheProgramAndBringsItsLevel()
     {
-        SaveSetting(*m_store, Setting::Level, "2");
+        QVERIFY(SaveSetting(*m_store, Setting::Level, "2"));
         frmPano& first = openWindow();
         Controls(first).mnuNewG->trigger();
         clickCell(10, 8);
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
         // Another run, set to the beginner's board.
         m_window.reset();
-        SaveSetting(*m_store, Setting::Level, "0");
+        QVERIFY(SaveSetting(*m_store, Setting::Level, "0"));
         frmPano& second = openWindow();
         QVERIFY(!second.state().inGame);
         Controls(second).cmdGameL->click();
@@ -127,7 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, save);
         QFETCH(bool, yes);
-        WriteSavedGame(*m_store, save.toStdString());
+        QVERIFY(WriteSavedGame(*m_store, save.toStdString()));
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
         clickCell(3, 1);
@@ -188,7 +188,7 @@ private Q_SLOTS:
     }
     void finishFromOneJumpLeft(int score)
     {
-        WriteSavedGame(*m_store, OneJumpLeft(score));
+        QVERIFY(WriteSavedGame(*m_store, OneJumpLeft(score)));
         Controls(openWindow()).cmdGameL->click();
         QVERIFY(m_window->state().inGame);
         clickCell(2, 3);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         // With no saved game left, "Загрузить игру" asks whether to start a
         // new one. Nobody answers until the delay has ended under the
         // question: the update runs then, over it.
-        WriteSavedGame(*m_store, "");
+        QVERIFY(WriteSavedGame(*m_store, ""));
         std::unique_ptr<DialogAnswerer> answerer;
         QString under;
         QTimer::singleShot(0, [&] {
@@ -297,6 +297,19 @@ private Q_SLOTS:
         QCOMPARE(answerer.told.size(), 4);
         QCOMPARE(answerer.told[3], StoreFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
         QVERIFY(!workFilesLeft());
+
+        // So are the default rows of a records window over an empty table.
+        answerer.leftAlone.append(QStringLiteral("frmRes"));
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* open = QApplication::activeModalWidget(); open && open->objectName() == QLatin1String("frmRes"))
+                open->close();
+        });
+        closer.start(5);
+        Controls(w).mnuRecords->trigger();
+        Controls(w).mnuRecords->trigger();
+        QCOMPARE(answerer.told.size(), 5);
+        QCOMPARE(answerer.told[4], StoreFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
     }
 
     void nameEntryTakesTenCharactersWithoutSeparators()
@@ -313,7 +326,7 @@ private Q_SLOTS:
         QTest::keyClicks(dialog.txtName, QStringLiteral("1234567"));
         QCOMPARE(dialog.txtName->text(), QStringLiteral("Vasya12345"));
         dialog.close(); // the close box: no cancel
-        QCOMPARE(modPano::playerName, QStringLiteral("Vasya12345"));
+        QCOMPARE(dialog.name(), QStringLiteral("Vasya12345"));
 
         frmName again(nullptr);
         QCOMPARE(again.txtName->text(), QString());
@@ -321,9 +334,9 @@ private Q_SLOTS:
 
     void recordsWindowShowsValuesAsStored()
     {
-        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Петя,про.,0300,01;tail");
-        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec02", "<b>Маша</b>,люб.,200,2;");
-        m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec03", "one,two");
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Петя,про.,0300,01;tail"));
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec02", "<b>Маша</b>,люб.,200,2;"));
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec03", "one,two"));
         frmRes records(*m_store, nullptr);
         QCOMPARE(records.lblName[0]->text(), QStringLiteral("Петя"));
         QCOMPARE(records.lblLev[0]->text(), QStringLiteral("про."));

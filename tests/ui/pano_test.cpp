@@ -107,7 +107,6 @@ private Q_SLOTS:
     void init()
     {
         freshStore();
-        modPano::dlgAnswer = false;
     }
     void cleanup() { closeWindow(); }
 
@@ -165,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, level);
         QFETCH(QString, cubes);
         QFETCH(QString, score);
-        SaveSetting(*m_store, Setting::Level, level.toStdString());
+        QVERIFY(SaveSetting(*m_store, Setting::Level, level.toStdString()));
         frmPano& w = openWindow();
         Controls(w).cmdGameN->setFocus();
         QTest::mouseClick(Controls(w).cmdGameN, Qt::LeftButton);
@@ -182,7 +181,7 @@ private Q_SLOTS:
 
     void screenReaderHearsTheFiguresWithTheirCaptionsAndTheBoard()
     {
-        SaveSetting(*m_store, Setting::Level, "2");
+        QVERIFY(SaveSetting(*m_store, Setting::Level, "2"));
         frmPano& w = openWindow();
         QCOMPARE(Spoken(Controls(w).picPano), QStringLiteral("Доска"));
         QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
@@ -224,8 +223,7 @@ private Q_SLOTS:
         frmName name(nullptr);
         QCOMPARE(Spoken(name.txtName), QStringLiteral("Введите Ваше имя:"));
         QCOMPARE(Spoken(name.cmdOK), QStringLiteral("OK"));
-        modPano::dlgMode = DialogMode::NoSave;
-        frmNewG ask(nullptr);
+        frmNewG ask(nullptr, DialogMode::NoSave);
         QCOMPARE(Spoken(ask.cmdYes), QStringLiteral("Да"));
         QCOMPARE(Spoken(ask.cmdNo), QStringLiteral("Нет"));
         QCOMPARE(Spoken(ask.lblAsk), QuestionText(DialogMode::NoSave));
@@ -382,8 +380,7 @@ private Q_SLOTS:
         };
         // Each mode after every other, so that no question is left over from the one before.
         for (const int mode : {0, 1, 2, 3, 4, 5, 3, 0, 5, 2, 4, 1}) {
-            modPano::dlgMode = static_cast<DialogMode>(mode);
-            frmNewG dialog(nullptr);
+            frmNewG dialog(nullptr, static_cast<DialogMode>(mode));
             dialog.show();
             QCOMPARE(dialog.lblAsk->text(), questions[mode]);
             QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -395,7 +392,6 @@ private Q_SLOTS:
     {
         DialogAnswerer answerer(true);
         QVERIFY(AskConfirm(nullptr, DialogMode::LoadInGame));
-        QVERIFY(modPano::dlgAnswer);
         answerer.beforeAnswer = [](QWidget* dialog) { dialog->close(); };
         QVERIFY(!AskConfirm(nullptr, DialogMode::NoSave));
     }

@@ -18,7 +18,7 @@ namespace {
 
 } // namespace
 
-QIcon AppIcon()
+QIcon appIcon()
 {
     QIcon icon;
     const std::uint32_t* pixels = kWindowIconPixels;

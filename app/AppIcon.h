@@ -9,6 +9,6 @@ namespace kubaro::app {
 
 // The program's icon for its windows: the icon's artwork drawn at build time
 // at the sizes an X window icon is given, so that start-up draws nothing.
-QIcon AppIcon();
+QIcon appIcon();
 
 } // namespace kubaro::app

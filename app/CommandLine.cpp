@@ -19,7 +19,7 @@ constexpr const char* kQtValueOptions[] = {
 };
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-QString HelpText()
+QString helpText()
 {
     return QStringLiteral(
         "Использование: kubaro [-h | -v]\n"
@@ -39,7 +39,7 @@ QString HelpText()
         "Подробнее: man kubaro.\n");
 }
 
-QString VersionText()
+QString versionText()
 {
     return QStringLiteral(
         "Kubaro " KUBARO_VERSION "\n"
@@ -50,14 +50,14 @@ QString VersionText()
         "Никаких гарантий в пределах, допускаемых законом.\n");
 }
 
-QString Refusal(const QString& what)
+QString refusal(const QString& what)
 {
     return QStringLiteral("kubaro: %1\nСправка: kubaro --help\n").arg(what);
 }
 
 }  // namespace
 
-CommandLineOutcome ReadCommandLine(const QStringList& arguments)
+CommandLineOutcome readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -78,33 +78,33 @@ CommandLineOutcome ReadCommandLine(const QStringList& arguments)
         if (!unknown.isEmpty()) {
             const QString& name = unknown.first();
             const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
-            outcome.err = Refusal(QStringLiteral("неизвестный параметр «%1%2»").arg(dashes, name));
+            outcome.err = refusal(QStringLiteral("неизвестный параметр «%1%2»").arg(dashes, name));
         } else {
-            outcome.err = Refusal(QStringLiteral("параметр задан неверно: нет значения или лишнее значение"));
+            outcome.err = refusal(QStringLiteral("параметр задан неверно: нет значения или лишнее значение"));
         }
         return outcome;
     }
     if (!parser.positionalArguments().isEmpty()) {
         outcome.run = false;
         outcome.exitCode = 2;
-        outcome.err = Refusal(QStringLiteral("лишний аргумент «%1»: программа не принимает аргументов")
+        outcome.err = refusal(QStringLiteral("лишний аргумент «%1»: программа не принимает аргументов")
                                   .arg(parser.positionalArguments().first()));
     } else if (parser.isSet(help)) {
         outcome.run = false;
-        outcome.out = HelpText();
+        outcome.out = helpText();
     } else if (parser.isSet(version)) {
         outcome.run = false;
-        outcome.out = VersionText();
+        outcome.out = versionText();
     }
     return outcome;
 }
 
-int HandleCommandLine(int argc, char* argv[])
+int handleCommandLine(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLineOutcome outcome = ReadCommandLine(arguments);
+    const CommandLineOutcome outcome = readCommandLine(arguments);
     if (outcome.run)
         return -1;
     std::fputs(outcome.out.toLocal8Bit().constData(), stdout);

@@ -20,10 +20,10 @@ struct CommandLineOutcome {
 
 // Reads the arguments (the program's name first). Touches nothing: no
 // window, no store, no lock, so it can run before QApplication exists.
-CommandLineOutcome ReadCommandLine(const QStringList& arguments);
+CommandLineOutcome readCommandLine(const QStringList& arguments);
 
-// ReadCommandLine on main()'s arguments; prints what it says. Returns the
+// readCommandLine on main()'s arguments; prints what it says. Returns the
 // exit code when the program should end here, or -1 to go on.
-int HandleCommandLine(int argc, char* argv[]);
+int handleCommandLine(int argc, char* argv[]);
 
 }  // namespace kubaro::app

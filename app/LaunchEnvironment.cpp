@@ -16,21 +16,21 @@ namespace {
 constexpr const char* kStartupIdVariable = "DESKTOP_STARTUP_ID";
 constexpr const char* kActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
 
-QByteArray Acceptable(const char* value)
+QByteArray acceptable(const char* value)
 {
     if (value == nullptr)
         return {};
     const QByteArray id(value);
-    return IsAcceptableLaunchId(id) ? id : QByteArray();
+    return isAcceptableLaunchId(id) ? id : QByteArray();
 }
 
 // Read before main, and so before the application object is made.
-const LaunchIds g_atStart{Acceptable(std::getenv(kStartupIdVariable)),
-                          Acceptable(std::getenv(kActivationTokenVariable))};
+const LaunchIds idsAtStart{acceptable(std::getenv(kStartupIdVariable)),
+                          acceptable(std::getenv(kActivationTokenVariable))};
 
 } // namespace
 
-bool IsAcceptableLaunchId(QByteArrayView id)
+bool isAcceptableLaunchId(QByteArrayView id)
 {
     if (id.isEmpty() || id.size() > kMaxLaunchIdLength)
         return false;
@@ -41,12 +41,12 @@ bool IsAcceptableLaunchId(QByteArrayView id)
     return true;
 }
 
-LaunchIds LaunchIdsAtStart()
+LaunchIds launchIdsAtStart()
 {
-    return g_atStart;
+    return idsAtStart;
 }
 
-void ForgetLaunchIdsInEnvironment()
+void forgetLaunchIdsInEnvironment()
 {
     qunsetenv(kStartupIdVariable);
     qunsetenv(kActivationTokenVariable);

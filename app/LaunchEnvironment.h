@@ -15,16 +15,16 @@ inline constexpr qsizetype kMaxLaunchIdLength = 512;
 
 // An id or token the program passes on: 1 to kMaxLaunchIdLength bytes of
 // printable ASCII, no spaces.
-bool IsAcceptableLaunchId(QByteArrayView id);
+bool isAcceptableLaunchId(QByteArrayView id);
 
 // The ids of this process's own launch, as the environment held them when
 // the program started: Qt's X platform takes the startup id out of the
 // environment as soon as the application object is made. An id that is not
 // acceptable counts as none.
-ui::LaunchIds LaunchIdsAtStart();
+ui::LaunchIds launchIdsAtStart();
 
 // Takes both out of the environment, so that the programs this one starts
 // (the help viewer) do not answer a launch that was never theirs.
-void ForgetLaunchIdsInEnvironment();
+void forgetLaunchIdsInEnvironment();
 
 } // namespace kubaro::app

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-void kubaro::app::LoadQtTranslation()
+void kubaro::app::loadQtTranslation()
 {
     static QTranslator translator;
     if (translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -7,6 +7,6 @@ namespace kubaro::app {
 
 // Qt's own texts (a text box's context menu, say) in Russian, as every other
 // text of the program, whatever the locale.
-void LoadQtTranslation();
+void loadQtTranslation();
 
 } // namespace kubaro::app

@@ -34,7 +34,7 @@ constexpr QByteArrayView kTokenField("token=");
 constexpr qsizetype kReadLimit = 16 * PIPE_BUF;
 static_assert(SingleInstance::kMaxMessageLength < PIPE_BUF, "a message is written in one piece");
 
-LaunchIds ReadLine(QByteArrayView line)
+LaunchIds readLine(QByteArrayView line)
 {
     LaunchIds launch;
     if (line.size() > SingleInstance::kMaxMessageLength)
@@ -52,10 +52,10 @@ LaunchIds ReadLine(QByteArrayView line)
                 return {};
             first = false;
         } else if (word.startsWith(kStartupField)) {
-            if (const QByteArrayView id = word.sliced(kStartupField.size()); IsAcceptableLaunchId(id))
+            if (const QByteArrayView id = word.sliced(kStartupField.size()); isAcceptableLaunchId(id))
                 launch.startupId = id.toByteArray();
         } else if (word.startsWith(kTokenField)) {
-            if (const QByteArrayView token = word.sliced(kTokenField.size()); IsAcceptableLaunchId(token))
+            if (const QByteArrayView token = word.sliced(kTokenField.size()); isAcceptableLaunchId(token))
                 launch.activationToken = token.toByteArray();
         }
     }
@@ -63,10 +63,10 @@ LaunchIds ReadLine(QByteArrayView line)
 }
 
 // The path of a file beside the store's own, named after it.
-QString BesideStore(const QString& storeFile, const char* suffix)
+QString besideStore(const QString& storeFile, const char* suffix)
 {
     int error = 0;
-    const QString target = ResolveLinks(storeFile, error);
+    const QString target = resolveLinks(storeFile, error);
     if (target.isEmpty())
         return {};
     const QFileInfo info(target);
@@ -75,7 +75,7 @@ QString BesideStore(const QString& storeFile, const char* suffix)
 
 // An open file of the kind wanted that belongs to this user: anything else at
 // the name may have been planted there by somebody else.
-bool IsOwn(int fd, mode_t kind)
+bool isOwn(int fd, mode_t kind)
 {
     struct stat info {};
     return ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == kind && info.st_uid == ::geteuid();
@@ -92,7 +92,7 @@ public:
         if (event->type() == QEvent::Expose && !m_done) { // only windows are exposed
             m_done = true;
             QTimer::singleShot(0, this, [this] {
-                ForgetLaunchIdsInEnvironment();
+                forgetLaunchIdsInEnvironment();
                 QCoreApplication::instance()->removeEventFilter(this);
             });
         }
@@ -104,8 +104,8 @@ private:
 };
 
 SingleInstance::SingleInstance(const QString& storeFile)
-    : m_lockPath(LockPath(storeFile))
-    , m_pipePath(PipePath(storeFile))
+    : m_lockPath(lockPath(storeFile))
+    , m_pipePath(pipePath(storeFile))
 {
 }
 
@@ -119,14 +119,14 @@ SingleInstance::~SingleInstance()
         ::close(m_lockFd); // drops the lock; the file stays, and harms nobody
 }
 
-QString SingleInstance::LockPath(const QString& storeFile)
+QString SingleInstance::lockPath(const QString& storeFile)
 {
-    return BesideStore(storeFile, kLockSuffix);
+    return besideStore(storeFile, kLockSuffix);
 }
 
-QString SingleInstance::PipePath(const QString& storeFile)
+QString SingleInstance::pipePath(const QString& storeFile)
 {
-    return BesideStore(storeFile, kPipeSuffix);
+    return besideStore(storeFile, kPipeSuffix);
 }
 
 bool SingleInstance::acquire()
@@ -136,13 +136,13 @@ bool SingleInstance::acquire()
     // The store's folder is made here at a first start, as its first write
     // would make it.
     int error = 0;
-    if (!MakeFolder(QFileInfo(m_lockPath).absolutePath(), error))
+    if (!makeFolder(QFileInfo(m_lockPath).absolutePath(), error))
         return true;
     m_lockFd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                       0600);
     if (m_lockFd < 0)
         return true; // something else at the name: no lock, but no reason to refuse
-    if (!IsOwn(m_lockFd, S_IFREG)) {
+    if (!isOwn(m_lockFd, S_IFREG)) {
         ::close(m_lockFd);
         m_lockFd = -1;
         return true;
@@ -155,17 +155,17 @@ bool SingleInstance::acquire()
     return !running;
 }
 
-QByteArray SingleInstance::RaiseMessage(const LaunchIds& launch)
+QByteArray SingleInstance::raiseMessage(const LaunchIds& launch)
 {
     QByteArray message = kRaise.toByteArray();
-    if (IsAcceptableLaunchId(launch.startupId))
+    if (isAcceptableLaunchId(launch.startupId))
         message += ' ' + kStartupField.toByteArray() + launch.startupId;
-    if (IsAcceptableLaunchId(launch.activationToken))
+    if (isAcceptableLaunchId(launch.activationToken))
         message += ' ' + kTokenField.toByteArray() + launch.activationToken;
     return message + '\n';
 }
 
-std::vector<LaunchIds> SingleInstance::ReadRequests(QByteArrayView bytes)
+std::vector<LaunchIds> SingleInstance::readRequests(QByteArrayView bytes)
 {
     std::vector<LaunchIds> requests;
     qsizetype at = 0;
@@ -173,7 +173,7 @@ std::vector<LaunchIds> SingleInstance::ReadRequests(QByteArrayView bytes)
         qsizetype end = bytes.indexOf('\n', at);
         if (end < 0)
             end = bytes.size(); // an unfinished rest: not from a copy of this program
-        requests.push_back(ReadLine(bytes.sliced(at, end - at)));
+        requests.push_back(readLine(bytes.sliced(at, end - at)));
         at = end + 1;
     }
     return requests;
@@ -200,7 +200,7 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
     m_pipeFd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (m_pipeFd < 0)
         return;
-    if (!IsOwn(m_pipeFd, S_IFIFO)) {
+    if (!isOwn(m_pipeFd, S_IFIFO)) {
         ::close(m_pipeFd);
         m_pipeFd = -1;
         return;
@@ -213,7 +213,7 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
         ssize_t got = 0;
         while (bytes.size() < kReadLimit && (got = ::read(m_pipeFd, chunk, sizeof chunk)) > 0)
             bytes.append(chunk, got);
-        for (const LaunchIds& launch : ReadRequests(bytes))
+        for (const LaunchIds& launch : readRequests(bytes))
             m_raise(launch);
     });
 }
@@ -226,11 +226,11 @@ void SingleInstance::askToRaise(const LaunchIds& launch) const
     const int fd = ::open(QFile::encodeName(m_pipePath).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (!IsOwn(fd, S_IFIFO)) {
+    if (!isOwn(fd, S_IFIFO)) {
         ::close(fd);
         return;
     }
-    const QByteArray message = RaiseMessage(launch);
+    const QByteArray message = raiseMessage(launch);
     [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
     ::close(fd);
 }

@@ -56,22 +56,22 @@ public:
     void listen(std::function<void(const LaunchIds&)> raise);
     // In a later copy: asks the running one to come to the front, handing
     // over the ids of this copy's launch.
-    void askToRaise(const LaunchIds& launch = LaunchIdsAtStart()) const;
+    void askToRaise(const LaunchIds& launch = launchIdsAtStart()) const;
 
     // The line a later copy writes; ids that are not acceptable are left out.
-    static QByteArray RaiseMessage(const LaunchIds& launch);
+    static QByteArray raiseMessage(const LaunchIds& launch);
     // The requests in what was read from the pipe until it was empty: one
     // for each line, and one more for an unfinished rest. At most
     // kMaxRequestsAtOnce of them.
-    static std::vector<LaunchIds> ReadRequests(QByteArrayView bytes);
+    static std::vector<LaunchIds> readRequests(QByteArrayView bytes);
     // The longest line read; longer ones raise without ids.
     static constexpr qsizetype kMaxMessageLength = 2 * kMaxLaunchIdLength + 32;
     static constexpr std::size_t kMaxRequestsAtOnce = 16;
 
     // The lock's and the pipe's paths for a store file: beside the file a
     // link leads to, named after it. "" for a link that leads nowhere.
-    static QString LockPath(const QString& storeFile);
-    static QString PipePath(const QString& storeFile);
+    static QString lockPath(const QString& storeFile);
+    static QString pipePath(const QString& storeFile);
 
 private:
     QString m_lockPath;

@@ -17,15 +17,15 @@
 int main(int argc, char* argv[])
 {
     // --help and --version answer before anything else: no window, no store.
-    if (const int code = kubaro::app::HandleCommandLine(argc, argv); code >= 0)
+    if (const int code = kubaro::app::handleCommandLine(argc, argv); code >= 0)
         return code;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.
-    QApplication::setWindowIcon(kubaro::app::AppIcon());
-    kubaro::app::LoadQtTranslation();
+    QApplication::setWindowIcon(kubaro::app::appIcon());
+    kubaro::app::loadQtTranslation();
 
     // A second copy on the same store brings the running one to the front
     // and ends at once, quietly, writing nothing.
@@ -42,9 +42,9 @@ int main(int argc, char* argv[])
 
     kubaro::SettingsStore store(storeFile);
     kubaro::ui::frmPano window(store);
-    const kubaro::app::EndSignals endSignals([&window] { window.EndNow(); });
-    instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.BringToFront(launch); });
-    kubaro::ui::PrepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
+    const kubaro::app::EndSignals endSignals([&window] { window.endNow(); });
+    instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.bringToFront(launch); });
+    kubaro::ui::prepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
     window.show();
     return app.exec();
 }

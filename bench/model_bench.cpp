@@ -31,7 +31,7 @@ struct Jump {
     int fromCol, fromRow, toCol, toRow;
 };
 
-std::vector<Jump> LegalJumps(const Board& board)
+std::vector<Jump> legalJumps(const Board& board)
 {
     std::vector<Jump> jumps;
     const int last = board.side() - 1;
@@ -54,39 +54,39 @@ void press(Game& game, int col, int row)
     game.picPano_MouseDown(static_cast<float>(col) * size + size / 2, static_cast<float>(row) * size + size / 2);
 }
 
-void BM_CountMovesLevel2(benchmark::State& state)
+void countMovesLevel2(benchmark::State& state)
 {
     NullView view;
     Game game(view, [] { return 0; });
-    game.ApplySettings("2", "1");
+    game.applySettings("2", "1");
     game.StartGame();
     for (auto _ : state)
         game.CountMoves();
 }
-BENCHMARK(BM_CountMovesLevel2);
+BENCHMARK(countMovesLevel2);
 
-void BM_StartGameLevel2(benchmark::State& state)
+void startGameLevel2(benchmark::State& state)
 {
     NullView view;
     Game game(view, [] { return 0; });
-    game.ApplySettings("2", "1");
+    game.applySettings("2", "1");
     for (auto _ : state)
         game.StartGame();
 }
-BENCHMARK(BM_StartGameLevel2);
+BENCHMARK(startGameLevel2);
 
 // A whole game of random legal jumps, from the start to its end.
-void BM_RandomGameLevel2(benchmark::State& state)
+void randomGameLevel2(benchmark::State& state)
 {
     NullView view;
     Game game(view, [] { return 0; });
-    game.ApplySettings("2", "1");
+    game.applySettings("2", "1");
     std::mt19937 random(2026);
     long long jumps = 0;
     for (auto _ : state) {
         game.StartGame();
         while (game.state().inGame) {
-            const std::vector<Jump> legal = LegalJumps(game.state().board);
+            const std::vector<Jump> legal = legalJumps(game.state().board);
             const Jump& jump = legal[random() % legal.size()];
             press(game, jump.fromCol, jump.fromRow);
             press(game, jump.toCol, jump.toRow);
@@ -95,7 +95,7 @@ void BM_RandomGameLevel2(benchmark::State& state)
     }
     state.counters["jumps/game"] = benchmark::Counter(static_cast<double>(jumps), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RandomGameLevel2)->Unit(benchmark::kMillisecond);
+BENCHMARK(randomGameLevel2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -22,19 +22,19 @@ namespace {
 
 // A store as a player has it after some games: the settings, a saved
 // 21 x 21 game and a full table.
-bool FillStore(SettingsStore& store)
+bool fillStore(SettingsStore& store)
 {
     std::string board(441, '1');
-    bool stored = static_cast<bool>(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    bool stored = static_cast<bool>(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     stored = store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
              && stored;
     SettingsStore::Values rows;
     for (int i = 0; i < 20; ++i)
         rows.emplace_back("Rec0" + std::to_string(i), "Оля,про.," + std::to_string(2000 - i) + ",1;");
-    return store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, rows) && stored;
+    return store.regSetStrings(Root::LocalMachine, layout::kRecordKey, rows) && stored;
 }
 
-void BM_RecordsUpdate(benchmark::State& state)
+void recordsUpdate(benchmark::State& state)
 {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
@@ -42,13 +42,13 @@ void BM_RecordsUpdate(benchmark::State& state)
     int asked = 0;
     for (auto _ : state) {
         RecordsUpdate update(store, dir.path());
-        update.Dump();
+        update.dump();
         // Every result enters the table, at the top: the name is asked.
-        update.Merge({std::string(), "проф.", ++score, 1}, [&asked] {
+        update.merge({std::string(), "проф.", ++score, 1}, [&asked] {
             ++asked;
             return std::string("Bench");
         });
-        if (!update.WriteBack())
+        if (!update.writeBack())
             state.SkipWithError("the store refused the update");
     }
     if (asked != static_cast<int>(state.iterations()))
@@ -56,16 +56,16 @@ void BM_RecordsUpdate(benchmark::State& state)
     state.counters["writes per update"] =
         benchmark::Counter(store.commits(), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RecordsUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(recordsUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A write of the level that the store holds already, as a restore of a game
 // of the current level makes it, over a full store: the saved game, the
 // settings and twenty records.
-void BM_UnchangedWrite(benchmark::State& state)
+void unchangedWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
-    if (!FillStore(store))
+    if (!fillStore(store))
         state.SkipWithError("the store refused the values");
     // A player's write comes seconds after the last one: past the second in
     // which a parse of the file is not trusted.
@@ -77,15 +77,15 @@ void BM_UnchangedWrite(benchmark::State& state)
     }
     state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_UnchangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(unchangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // The same store, each write changing the level: the whole file written,
 // synced and renamed into place.
-void BM_ChangedWrite(benchmark::State& state)
+void changedWrite(benchmark::State& state)
 {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
-    if (!FillStore(store))
+    if (!fillStore(store))
         state.SkipWithError("the store refused the values");
     const int before = store.commits();
     int level = 0;
@@ -96,7 +96,7 @@ void BM_ChangedWrite(benchmark::State& state)
     }
     state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ChangedWrite)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(changedWrite)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace
 

@@ -43,7 +43,7 @@ struct ShownWindow {
 
     ShownWindow()
     {
-        if (!SaveSetting(store, Setting::Level, "2") || !SaveSetting(store, Setting::Color, "1"))
+        if (!saveSetting(store, Setting::Level, "2") || !saveSetting(store, Setting::Color, "1"))
             std::abort();
         window = std::make_unique<ui::frmPano>(store);
         controls = std::make_unique<test::PanoControls>(*window);
@@ -59,13 +59,13 @@ struct ShownWindow {
 // 21 x 21 one.
 void pressCell(const ShownWindow& shown, int col, int row, int level = 2)
 {
-    const QPointF at = test::CellCentre(Levels()[static_cast<std::size_t>(level)], col, row);
+    const QPointF at = test::cellCentre(levels()[static_cast<std::size_t>(level)], col, row);
     QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(shown.controls->picPano, &press);
 }
 
-void BM_PickAndJumpLevel2(benchmark::State& state)
+void pickAndJumpLevel2(benchmark::State& state)
 {
     ShownWindow shown;
     for (auto _ : state) {
@@ -80,15 +80,15 @@ void BM_PickAndJumpLevel2(benchmark::State& state)
         state.SkipWithError("the jump was not made");
 }
 // Each round starts a new game outside the timing, so keep the count of rounds fixed.
-BENCHMARK(BM_PickAndJumpLevel2)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+BENCHMARK(pickAndJumpLevel2)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
 
 // All 441 cells of the board drawn into the retained image, as a new game,
 // a restore or a colour change draws them.
-void BM_DrawWholeBoardLevel2(benchmark::State& state)
+void drawWholeBoardLevel2(benchmark::State& state)
 {
     ShownWindow shown;
     ui::BoardSurface& surface = *shown.controls->picPano;
-    const LevelSpec& level = Levels()[2];
+    const LevelSpec& level = levels()[2];
     const CellColors colors{{128, 128, 255}, {255, 255, 255}, {0, 0, 128}};
     for (auto _ : state) {
         surface.beginCells();
@@ -99,11 +99,11 @@ void BM_DrawWholeBoardLevel2(benchmark::State& state)
         surface.endCells();
     }
 }
-BENCHMARK(BM_DrawWholeBoardLevel2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawWholeBoardLevel2)->Unit(benchmark::kMicrosecond);
 
 // "Новая игра" from an idle window: the settings read, the board laid out
 // and drawn, the figures shown.
-void BM_NewGameLevel2(benchmark::State& state)
+void newGameLevel2(benchmark::State& state)
 {
     ShownWindow shown;
     for (auto _ : state) {
@@ -115,11 +115,11 @@ void BM_NewGameLevel2(benchmark::State& state)
     if (!shown.window->state().inGame)
         state.SkipWithError("no game started");
 }
-BENCHMARK(BM_NewGameLevel2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(newGameLevel2)->Unit(benchmark::kMicrosecond);
 
 // "Загрузить игру" from an idle window: a saved 21 x 21 game read, checked,
 // restored and drawn.
-void BM_RestoreLevel2(benchmark::State& state)
+void restoreLevel2(benchmark::State& state)
 {
     ShownWindow shown;
     shown.controls->cmdGameN->click();
@@ -135,7 +135,7 @@ void BM_RestoreLevel2(benchmark::State& state)
     if (shown.window->state().moveCount != 1)
         state.SkipWithError("the saved game was not restored");
 }
-BENCHMARK(BM_RestoreLevel2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(restoreLevel2)->Unit(benchmark::kMicrosecond);
 
 // When a timer of the window fires: the time of each of its timer events
 // from the mark, seen before the timer hands the event on.
@@ -234,7 +234,7 @@ private:
     std::vector<double> m_offsets;
 };
 
-QTimer& WindowTimer(const ShownWindow& shown, const char* name)
+QTimer& windowTimer(const ShownWindow& shown, const char* name)
 {
     auto* timer = shown.window->findChild<QTimer*>(QString::fromLatin1(name));
     if (!timer)
@@ -244,12 +244,12 @@ QTimer& WindowTimer(const ShownWindow& shown, const char* name)
 
 // tmrEndG: from the last jump of a won beginner's game to the timer's fire
 // (the records update itself is not run).
-void BM_EndOfGameTimer(benchmark::State& state)
+void endOfGameTimer(benchmark::State& state)
 {
     ShownWindow shown;
-    if (!SaveSetting(shown.store, Setting::Level, "0"))
+    if (!saveSetting(shown.store, Setting::Level, "0"))
         std::abort();
-    TimerWatch watch(WindowTimer(shown, "tmrEndG"), true);
+    TimerWatch watch(windowTimer(shown, "tmrEndG"), true);
     Fires fires(1500, true);
     for (auto _ : state) {
         shown.stop();
@@ -264,15 +264,15 @@ void BM_EndOfGameTimer(benchmark::State& state)
     }
     fires.report(state);
 }
-BENCHMARK(BM_EndOfGameTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(endOfGameTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // tmrSelSqr: the blink of a picked cube, each fire from the one before (the
 // first from the pick).
-void BM_BlinkTimer(benchmark::State& state)
+void blinkTimer(benchmark::State& state)
 {
     ShownWindow shown;
     shown.controls->cmdGameN->click();
-    TimerWatch watch(WindowTimer(shown, "tmrSelSqr"), false);
+    TimerWatch watch(windowTimer(shown, "tmrSelSqr"), false);
     pressCell(shown, 10, 8);
     watch.mark();
     Fires fires(600, false);
@@ -282,14 +282,14 @@ void BM_BlinkTimer(benchmark::State& state)
     }
     fires.report(state);
 }
-BENCHMARK(BM_BlinkTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(blinkTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // tmrClock: the clock's poll, each fire from the one before (the first from
 // the start of the game).
-void BM_ClockTimer(benchmark::State& state)
+void clockTimer(benchmark::State& state)
 {
     ShownWindow shown;
-    TimerWatch watch(WindowTimer(shown, "tmrClock"), false);
+    TimerWatch watch(windowTimer(shown, "tmrClock"), false);
     shown.controls->cmdGameN->click();
     watch.mark();
     Fires fires(100, false);
@@ -299,7 +299,7 @@ void BM_ClockTimer(benchmark::State& state)
     }
     fires.report(state);
 }
-BENCHMARK(BM_ClockTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(clockTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
 

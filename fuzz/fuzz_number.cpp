@@ -13,19 +13,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const double value = kubaro::ReadNumber(text);
+    const double value = kubaro::readNumber(text);
     if (std::isnan(value))
         std::abort();
 
-    const auto whole = kubaro::ReadWhole<std::int32_t>(text);
-    const auto cubes = kubaro::ReadWhole<std::int16_t>(text);
-    const auto part = kubaro::ReadWhole<std::uint8_t>(text);
+    const auto whole = kubaro::readWhole<std::int32_t>(text);
+    const auto cubes = kubaro::readWhole<std::int16_t>(text);
+    const auto part = kubaro::readWhole<std::uint8_t>(text);
     // The narrow readings are the wide one clamped.
     if (cubes != std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX) || part != std::clamp<std::int32_t>(whole, 0, 255))
         std::abort();
     // What is written reads back as itself.
-    if (kubaro::ReadWhole<std::int32_t>(kubaro::FormatNumber(whole)) != whole)
+    if (kubaro::readWhole<std::int32_t>(kubaro::formatNumber(whole)) != whole)
         std::abort();
-    (void)kubaro::SaturatingAdd(whole, static_cast<std::int64_t>(cubes) * 10);
+    (void)kubaro::saturatingAdd(whole, static_cast<std::int64_t>(cubes) * 10);
     return 0;
 }

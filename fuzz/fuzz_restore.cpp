@@ -50,7 +50,7 @@ int CubesOn(const Board& board)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto restored = ParseSaveText(text);
+    const auto restored = parseSaveText(text);
     if (!restored)
         return 0;
 
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int second = 0;
     Game game(view, [&second] { return second; });
     view.state = &game.state();
-    game.ApplySettings(restored->levelText, "1");
-    game.Restore(*restored);
+    game.applySettings(restored->levelText, "1");
+    game.restore(*restored);
 
     const GameState& s = game.state();
     if (s.board.side() != s.lastRow + 1 || s.cellSize <= 0 || !(s.moveGrid == s.board))
@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (s.cubesLeft != CubesOn(s.board) || !(s.moveGrid == s.board))
             std::abort();
     }
-    (void)SaveText(s);
+    (void)saveText(s);
     return 0;
 }

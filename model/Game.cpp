@@ -15,14 +15,14 @@ namespace {
 
 constexpr std::uint8_t kMaxCellValue = static_cast<std::uint8_t>(CellState::Empty);
 
-std::string TwoDigits(std::uint8_t value)
+std::string twoDigits(std::uint8_t value)
 {
-    return value <= 9 ? "0" + FormatNumber(value) : FormatNumber(value);
+    return value <= 9 ? "0" + formatNumber(value) : formatNumber(value);
 }
 
 } // namespace
 
-Look LookOf(CellState state)
+Look lookOf(CellState state)
 {
     switch (state) {
     case CellState::Cube:
@@ -35,7 +35,7 @@ Look LookOf(CellState state)
     return Look::Void;
 }
 
-int CountJumps(const Board& grid)
+int countJumps(const Board& grid)
 {
     // Jumps along rows and columns only; a diagonal jump is allowed but not
     // counted. Each three cells in a line with a cube in the middle hold one
@@ -62,7 +62,7 @@ int CountJumps(const Board& grid)
     return n;
 }
 
-Board BoardFromLayout(const Layout& layout)
+Board boardFromLayout(const Layout& layout)
 {
     Board board(layout.side(), CellState::Void);
     for (int r = 0; r < layout.side(); ++r) {
@@ -81,7 +81,7 @@ Game::Game(GameView& view, SecondOfMinute secondOfMinute)
 {
 }
 
-void Game::ApplySettings(const std::string& levelText, const std::string& colorText)
+void Game::applySettings(const std::string& levelText, const std::string& colorText)
 {
     m_state.levelSetting = levelText;
     if (!levelText.empty())
@@ -97,7 +97,7 @@ void Game::ApplySettings(const std::string& levelText, const std::string& colorT
 
 void Game::ApplyLevel(const std::string& levelText)
 {
-    const std::optional<LevelSpec> level = LevelFromSetting(levelText);
+    const std::optional<LevelSpec> level = levelFromSetting(levelText);
     if (!level)
         return; // not a level: everything stays as the last level left it
 
@@ -114,16 +114,16 @@ void Game::loadLevelLayout(const LevelSpec& level)
 {
     m_state.lastRow = level.lastIndex();
     m_state.lastCol = level.lastIndex();
-    m_state.layout = MakeLayout(level);
+    m_state.layout = makeLayout(level);
     m_state.score = level.scoreBase;
 }
 
 void Game::ApplyColors(const std::string& colorText)
 {
-    const std::optional<ColorScheme> scheme = ColorSchemeFromSetting(colorText);
+    const std::optional<ColorScheme> scheme = colorSchemeFromSetting(colorText);
     if (!scheme)
         return;
-    m_state.palette = MakePalette(*scheme);
+    m_state.palette = makePalette(*scheme);
     m_view.checkColor(*scheme);
     m_colorsApplied = true;
 }
@@ -134,19 +134,19 @@ void Game::StartGame()
     // one) leaves nothing to build from; play the first level then. Colours
     // likewise: a black palette would hide the board.
     if (m_appliedLevel < 0)
-        ApplyLevel(FormatNumber(kDefaultLevel));
+        ApplyLevel(formatNumber(kDefaultLevel));
     if (!m_colorsApplied)
-        ApplyColors(FormatNumber(kDefaultColorScheme));
+        ApplyColors(formatNumber(kDefaultColorScheme));
     // Every new game starts from its level's own layout and score base, also
     // when this start's Level setting could not be read and applied.
     if (!m_state.restoring)
-        loadLevelLayout(Levels()[static_cast<std::size_t>(m_appliedLevel)]);
+        loadLevelLayout(levels()[static_cast<std::size_t>(m_appliedLevel)]);
 
     ResetGame();
     m_state.inGame = true;
     m_view.setSaveEnabled(true);
 
-    m_state.board = BoardFromLayout(m_state.layout); // a damaged cell value stays Void
+    m_state.board = boardFromLayout(m_state.layout); // a damaged cell value stays Void
     m_state.moveGrid = m_state.board;
     for (int r = 0; r <= m_state.lastRow; ++r) {
         for (int c = 0; c <= m_state.lastCol; ++c)
@@ -157,11 +157,11 @@ void Game::StartGame()
     DrawBoard();
 }
 
-void Game::Restore(const RestoredGame& game)
+void Game::restore(const RestoredGame& game)
 {
     // The grid's own level, where the Level setting read back gave another
     // or none (the settings load before a restore has applied it already).
-    const std::optional<LevelSpec> level = LevelFromSetting(game.levelText);
+    const std::optional<LevelSpec> level = levelFromSetting(game.levelText);
     if (level && level->level != m_appliedLevel)
         ApplyLevel(game.levelText);
     m_state.restoring = true;
@@ -320,9 +320,9 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
     setBoardCell(sourceCol, sourceRow, CellState::Empty);
     setBoardCell(middleCol, middleRow, CellState::Empty);
 
-    m_state.cubesLeft = SaturatingAdd(m_state.cubesLeft, -1);
-    m_state.moveCount = SaturatingAdd(m_state.moveCount, 1);
-    m_state.score = SaturatingAdd(m_state.score, kPointsPerJump);
+    m_state.cubesLeft = saturatingAdd(m_state.cubesLeft, -1);
+    m_state.moveCount = saturatingAdd(m_state.moveCount, 1);
+    m_state.score = saturatingAdd(m_state.score, kPointsPerJump);
 
     showNumber(Caption::Sqr, m_state.cubesLeft);
     showNumber(Caption::Hod, m_state.moveCount);
@@ -331,7 +331,7 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
 
 void Game::CountMoves()
 {
-    const int n = CountJumps(m_state.moveGrid);
+    const int n = countJumps(m_state.moveGrid);
 
     if (n > 0) {
         showNumber(Caption::Var, n);
@@ -340,7 +340,7 @@ void Game::CountMoves()
 
     m_state.inGame = false;
     m_view.setCaption(Caption::Var, kNoJumpsText);
-    m_state.score = SaturatingAdd(m_state.score, -static_cast<std::int64_t>(kPenaltyPerCube) * m_state.cubesLeft);
+    m_state.score = saturatingAdd(m_state.score, -static_cast<std::int64_t>(kPenaltyPerCube) * m_state.cubesLeft);
     showNumber(Caption::Sum, m_state.score);
     m_view.setTimer(Timer::Clock, 0);
     m_view.setTimer(Timer::EndG, kEndGameDelayMs);
@@ -365,9 +365,9 @@ void Game::tmrClock_Timer()
         ++m_state.clockHour; // 255 wraps to 0
     }
 
-    m_state.secText = TwoDigits(m_state.clockSec);
-    m_state.minText = TwoDigits(m_state.clockMin);
-    m_state.hourText = FormatNumber(m_state.clockHour);
+    m_state.secText = twoDigits(m_state.clockSec);
+    m_state.minText = twoDigits(m_state.clockMin);
+    m_state.hourText = formatNumber(m_state.clockHour);
     m_state.timeText = m_state.hourText + ":" + m_state.minText + ":" + m_state.secText;
     m_view.setCaption(Caption::Time, m_state.timeText);
 }
@@ -380,7 +380,7 @@ void Game::tmrSelSqr_Timer()
 
 void Game::DrawBoard()
 {
-    DrawCells();
+    drawCells();
     m_boardDrawn = true;
     CountMoves();
     // A restored position may have no jump at all; its game is over already
@@ -389,21 +389,21 @@ void Game::DrawBoard()
         m_view.setTimer(Timer::Clock, kClockPeriodMs);
 }
 
-void Game::DrawCells()
+void Game::drawCells()
 {
     m_view.beginCells();
     for (int r = 0; r <= m_state.lastRow; ++r) {
         for (int c = 0; c <= m_state.lastCol; ++c)
-            m_view.drawCell(c, r, LookOf(m_state.board.at(c, r)));
+            m_view.drawCell(c, r, lookOf(m_state.board.at(c, r)));
     }
     m_view.endCells();
 }
 
-void Game::RedrawCells()
+void Game::redrawCells()
 {
     if (!m_boardDrawn)
         return; // an idle window shows no board
-    DrawCells();
+    drawCells();
     if (m_state.selActive)
         DrawSelection(m_state.blinkCol, m_state.blinkRow);
 }
@@ -426,7 +426,7 @@ void Game::setBoardCell(int col, int row, CellState state)
 
 void Game::showNumber(Caption caption, long long value)
 {
-    m_view.setCaption(caption, FormatNumber(value));
+    m_view.setCaption(caption, formatNumber(value));
 }
 
 } // namespace kubaro

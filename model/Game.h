@@ -22,14 +22,14 @@ inline constexpr const char* kNoJumpsText = "Нет";
 // leaves through the GameView given at construction.
 class Game {
 public:
-    explicit Game(GameView& view, SecondOfMinute secondOfMinute = LocalSecondOfMinute);
+    explicit Game(GameView& view, SecondOfMinute secondOfMinute = localSecondOfMinute);
 
     const GameState& state() const { return m_state; }
 
     // The model's share of a settings load: keep the two texts as read and
     // apply those that are not empty, then leave the game idle with the save
     // commands disabled.
-    void ApplySettings(const std::string& levelText, const std::string& colorText);
+    void applySettings(const std::string& levelText, const std::string& colorText);
     void ApplyLevel(const std::string& levelText);
     void ApplyColors(const std::string& colorText);
 
@@ -38,7 +38,7 @@ public:
     void StartGame();
     // A saved game back on the board: its level's geometry, its position,
     // score, move number and time, shown and started.
-    void Restore(const RestoredGame& game);
+    void restore(const RestoredGame& game);
     void ResetGame();
     // Clear the board and leave the window idle.
     void StopGame();
@@ -56,7 +56,7 @@ public:
     // Every cell drawn again as it stands, the picked cube in its phase, for
     // a board surface that had to be made anew (a screen of another pixel
     // density). Nothing is counted and no timer changes.
-    void RedrawCells();
+    void redrawCells();
     void DrawSelection(int col, int row);
     void ClearSelection(int col, int row);
 
@@ -68,7 +68,7 @@ private:
     // The cell under a press, if the press falls on the grid.
     std::optional<Cell> cellAt(float x, float y) const;
     std::optional<int> indexAt(float units) const;
-    void DrawCells();
+    void drawCells();
     void loadLevelLayout(const LevelSpec& level);
     void setBoardCell(int col, int row, CellState state);
     void showNumber(Caption caption, long long value);
@@ -81,13 +81,13 @@ private:
     bool m_boardDrawn = false; // from a game's drawing until the next reset
 };
 
-Look LookOf(CellState state);
+Look lookOf(CellState state);
 
 // The jumps along rows and columns open on a board: a cube with a cube next
 // to it and an empty cell beyond.
-int CountJumps(const Board& board);
+int countJumps(const Board& board);
 
 // The play grid a starting layout gives: a value that is no cell state is Void.
-Board BoardFromLayout(const Layout& layout);
+Board boardFromLayout(const Layout& layout);
 
 } // namespace kubaro

@@ -7,7 +7,7 @@
 
 namespace kubaro {
 
-const std::array<LevelSpec, kLevelCount>& Levels()
+const std::array<LevelSpec, kLevelCount>& levels()
 {
     static const std::array<LevelSpec, kLevelCount> table{{
         {0, 7, 2, 54, 0, "нач.", 2.667, 2.667, 382.533, 379.0},
@@ -17,27 +17,27 @@ const std::array<LevelSpec, kLevelCount>& Levels()
     return table;
 }
 
-std::optional<LevelSpec> LevelFromSetting(std::string_view text)
+std::optional<LevelSpec> levelFromSetting(std::string_view text)
 {
     // The setting must read as exactly 0, 1 or 2: "1.5" names no level.
-    const double value = ReadNumber(text);
-    for (const LevelSpec& level : Levels()) {
+    const double value = readNumber(text);
+    for (const LevelSpec& level : levels()) {
         if (value == level.level)
             return level;
     }
     return std::nullopt;
 }
 
-std::optional<LevelSpec> LevelFromSide(long long side)
+std::optional<LevelSpec> levelFromSide(long long side)
 {
-    for (const LevelSpec& level : Levels()) {
+    for (const LevelSpec& level : levels()) {
         if (level.side == side)
             return level;
     }
     return std::nullopt;
 }
 
-Layout MakeLayout(const LevelSpec& level)
+Layout makeLayout(const LevelSpec& level)
 {
     const int n = level.side;
     const int k = level.corner;

@@ -36,15 +36,15 @@ inline constexpr int kLevelCount = 3;
 // The level of a first start, and of a Level setting that names none.
 inline constexpr int kDefaultLevel = 0;
 
-const std::array<LevelSpec, kLevelCount>& Levels();
+const std::array<LevelSpec, kLevelCount>& levels();
 
 // The level a Level setting text names, if it names one of the three.
-std::optional<LevelSpec> LevelFromSetting(std::string_view text);
+std::optional<LevelSpec> levelFromSetting(std::string_view text);
 
 // The level whose grid has the given side, if any.
-std::optional<LevelSpec> LevelFromSide(long long side);
+std::optional<LevelSpec> levelFromSide(long long side);
 
 // The starting layout of a level: Void corners, an Empty centre, cubes elsewhere.
-Layout MakeLayout(const LevelSpec& level);
+Layout makeLayout(const LevelSpec& level);
 
 } // namespace kubaro

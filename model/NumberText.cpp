@@ -9,19 +9,18 @@
 
 namespace kubaro {
 
-std::string FormatNumber(long long value)
+std::string formatNumber(long long value)
 {
     return std::to_string(value);
 }
 
 namespace {
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 } // namespace
 
-double ReadNumber(std::string_view text)
+double readNumber(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size() && isBlank(text[pos]))
@@ -74,7 +73,7 @@ double ReadNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-long long RoundClamped(double value, long long lo, long long hi)
+long long roundClamped(double value, long long lo, long long hi)
 {
     if (std::isnan(value))
         return 0;
@@ -87,7 +86,7 @@ long long RoundClamped(double value, long long lo, long long hi)
     return static_cast<long long>(rounded);
 }
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b)
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b)
 {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(static_cast<std::int64_t>(a), b, &sum))

@@ -24,25 +24,28 @@
 
 namespace kubaro {
 
-std::string FormatNumber(long long value);
+// A blank in the program's texts: a space or a tab.
+inline bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+std::string formatNumber(long long value);
 
 // The value of the longest leading decimal number of text, 0 when there is
 // none. Never NaN; an overlong number gives +/- infinity.
-double ReadNumber(std::string_view text);
+double readNumber(std::string_view text);
 
 // value rounded half to even and clamped to [lo, hi].
-long long RoundClamped(double value, long long lo, long long hi);
+long long roundClamped(double value, long long lo, long long hi);
 
 template <typename Int>
-Int ReadWhole(std::string_view text)
+Int readWhole(std::string_view text)
 {
     static_assert(std::numeric_limits<Int>::is_integer && sizeof(Int) <= 4);
-    return static_cast<Int>(RoundClamped(ReadNumber(text),
+    return static_cast<Int>(roundClamped(readNumber(text),
                                          std::numeric_limits<Int>::min(),
                                          std::numeric_limits<Int>::max()));
 }
 
 // a + b for 32-bit counters, clamped instead of overflowing.
-std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b);
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b);
 
 } // namespace kubaro

@@ -28,9 +28,9 @@ constexpr Rgb kSoft{211, 212, 196};
 
 } // namespace
 
-std::optional<ColorScheme> ColorSchemeFromSetting(std::string_view text)
+std::optional<ColorScheme> colorSchemeFromSetting(std::string_view text)
 {
-    const double value = ReadNumber(text);
+    const double value = readNumber(text);
     for (int scheme = 0; scheme < kColorSchemeCount; ++scheme) {
         if (value == scheme)
             return scheme;
@@ -38,7 +38,7 @@ std::optional<ColorScheme> ColorSchemeFromSetting(std::string_view text)
     return std::nullopt;
 }
 
-Palette MakePalette(ColorScheme scheme)
+Palette makePalette(ColorScheme scheme)
 {
     const SchemeColors& colors = kSchemes.at(static_cast<std::size_t>(scheme));
     Palette palette;
@@ -46,7 +46,7 @@ Palette MakePalette(ColorScheme scheme)
     return palette;
 }
 
-CellColors ColorsOf(Look look, const Palette& p)
+CellColors colorsOf(Look look, const Palette& p)
 {
     switch (look) {
     case Look::Void:

@@ -40,8 +40,8 @@ using ColorScheme = int;
 inline constexpr int kColorSchemeCount = 4;
 inline constexpr ColorScheme kDefaultColorScheme = 1;
 
-std::optional<ColorScheme> ColorSchemeFromSetting(std::string_view text);
-Palette MakePalette(ColorScheme scheme);
+std::optional<ColorScheme> colorSchemeFromSetting(std::string_view text);
+Palette makePalette(ColorScheme scheme);
 
 // How a cell is drawn: a fill and a one-unit bevel.
 enum class Look : std::uint8_t {
@@ -58,6 +58,6 @@ struct CellColors {
     bool operator==(const CellColors&) const = default;
 };
 
-CellColors ColorsOf(Look look, const Palette& palette);
+CellColors colorsOf(Look look, const Palette& palette);
 
 } // namespace kubaro

@@ -7,7 +7,7 @@
 
 namespace kubaro {
 
-int LocalSecondOfMinute()
+int localSecondOfMinute()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

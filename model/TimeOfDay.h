@@ -12,6 +12,6 @@ namespace kubaro {
 using SecondOfMinute = std::function<int()>;
 
 // The second of the minute of the local time of day.
-int LocalSecondOfMinute();
+int localSecondOfMinute();
 
 } // namespace kubaro

@@ -22,13 +22,13 @@ namespace kubaro {
 
 namespace {
 
-QByteArray FolderOf(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : path.left(slash);
 }
 
-bool WriteAll(int fd, const QByteArray& bytes, int& error)
+bool writeAll(int fd, const QByteArray& bytes, int& error)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -46,7 +46,7 @@ bool WriteAll(int fd, const QByteArray& bytes, int& error)
     return true;
 }
 
-void SyncFolder(const QByteArray& folder)
+void syncFolder(const QByteArray& folder)
 {
     // Makes the rename itself survive a power loss. The new content is in
     // place whatever this reports, so a failure here changes nothing.
@@ -91,7 +91,7 @@ bool AtomicFile::write(const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(m_path);
     const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
-    QByteArray temp = FolderOf(target) + "/." + name + ".XXXXXX";
+    QByteArray temp = folderOf(target) + "/." + name + ".XXXXXX";
     int error = 0;
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -125,7 +125,7 @@ bool AtomicFile::write(const QByteArray& bytes)
         ::fchmod(fd, old.st_mode & 07777);
     }
 
-    if (!WriteAll(fd, bytes, error)) {
+    if (!writeAll(fd, bytes, error)) {
         ::close(fd);
         return fail(error);
     }
@@ -149,7 +149,7 @@ bool AtomicFile::commit()
     m_tempPath.clear();
     ::close(m_hold);
     m_hold = -1;
-    SyncFolder(FolderOf(target));
+    syncFolder(folderOf(target));
     return true;
 }
 
@@ -164,11 +164,11 @@ bool AtomicFile::commitDisplacing()
     m_tempPath.clear();
     ::close(m_hold);
     m_hold = -1;
-    SyncFolder(FolderOf(target));
+    syncFolder(folderOf(target));
     return true;
 }
 
-QString ResolveLinks(const QString& path, int& error)
+QString resolveLinks(const QString& path, int& error)
 {
     QByteArray current = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     for (int hops = 0; hops < 40; ++hops) {
@@ -183,7 +183,7 @@ QString ResolveLinks(const QString& path, int& error)
         }
         target.truncate(length);
         if (!target.startsWith('/'))
-            target = FolderOf(current) + '/' + target;
+            target = folderOf(current) + '/' + target;
         current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(target)));
     }
     error = ELOOP;
@@ -192,20 +192,20 @@ QString ResolveLinks(const QString& path, int& error)
 
 namespace {
 
-QByteArray KeptName(const QByteArray& file, const QString& suffix, int n)
+QByteArray keptName(const QByteArray& file, const QString& suffix, int n)
 {
-    return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(FormatNumber(n)));
+    return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(formatNumber(n)));
 }
 
 // Moves the copies kept one place back, dropping the oldest.
-void MoveKeptBack(const QByteArray& file, const QString& suffix, int keep)
+void moveKeptBack(const QByteArray& file, const QString& suffix, int keep)
 {
     for (int n = keep - 1; n > 0; --n)
-        ::rename(KeptName(file, suffix, n - 1).constData(), KeptName(file, suffix, n).constData()); // a copy not there yet is no failure
-    ::unlink(KeptName(file, suffix, 0).constData());
+        ::rename(keptName(file, suffix, n - 1).constData(), keptName(file, suffix, n).constData()); // a copy not there yet is no failure
+    ::unlink(keptName(file, suffix, 0).constData());
 }
 
-bool SameFile(const QByteArray& a, const QByteArray& b)
+bool sameFile(const QByteArray& a, const QByteArray& b)
 {
     struct stat first {};
     struct stat second {};
@@ -214,7 +214,7 @@ bool SameFile(const QByteArray& a, const QByteArray& b)
 }
 
 // The name mkostemp gives: "." + the file's name + "." + six letters or digits.
-bool IsTemporaryName(const QByteArray& name, const QByteArray& fileName)
+bool isTemporaryName(const QByteArray& name, const QByteArray& fileName)
 {
     const QByteArray head = '.' + fileName + '.';
     if (name.size() != head.size() + 6 || !name.startsWith(head))
@@ -228,11 +228,11 @@ bool IsTemporaryName(const QByteArray& name, const QByteArray& fileName)
 
 } // namespace
 
-Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error)
+Aside keepAside(const QString& path, const QString& suffix, int keep, int& error)
 {
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray kept = KeptName(file, suffix, 0);
-    if (SameFile(file, kept))
+    const QByteArray kept = keptName(file, suffix, 0);
+    if (sameFile(file, kept))
         return Aside::Kept; // kept at an earlier write that then failed
     // A second name for the same bytes, made first under a name of its own
     // so that the copies kept earlier move back only once it is there. A
@@ -243,7 +243,7 @@ Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error
     ::unlink(staged.constData());
     if (::link(file.constData(), staged.constData()) != 0)
         return Aside::Move;
-    MoveKeptBack(file, suffix, keep);
+    moveKeptBack(file, suffix, keep);
     if (::rename(staged.constData(), kept.constData()) != 0) {
         error = errno;
         ::unlink(staged.constData());
@@ -252,28 +252,28 @@ Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error
     return Aside::Kept;
 }
 
-bool PutAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error)
+bool putAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error)
 {
     const QByteArray file = QFile::encodeName(path);
-    MoveKeptBack(file, suffix, keep);
-    if (::rename(QFile::encodeName(displaced).constData(), KeptName(file, suffix, 0).constData()) != 0) {
+    moveKeptBack(file, suffix, keep);
+    if (::rename(QFile::encodeName(displaced).constData(), keptName(file, suffix, 0).constData()) != 0) {
         error = errno;
         return false;
     }
     return true;
 }
 
-void RemoveLeftovers(const QString& path)
+void removeLeftovers(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = FolderOf(file);
+    const QByteArray folder = folderOf(file);
     const QByteArray fileName = file.mid(file.lastIndexOf('/') + 1);
     DIR* entries = ::opendir(folder.constData());
     if (!entries)
         return;
     while (const dirent* entry = ::readdir(entries)) {
         const QByteArray name(entry->d_name);
-        if (!IsTemporaryName(name, fileName))
+        if (!isTemporaryName(name, fileName))
             continue;
         const QByteArray leftover = folder + '/' + name;
         const int fd = ::open(leftover.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -291,7 +291,7 @@ void RemoveLeftovers(const QString& path)
     ::closedir(entries);
 }
 
-bool MakeFolder(const QString& path, int& error)
+bool makeFolder(const QString& path, int& error)
 {
     const QByteArray folder = QFile::encodeName(QDir::cleanPath(path));
     struct stat info {};
@@ -301,8 +301,8 @@ bool MakeFolder(const QString& path, int& error)
         error = ENOTDIR;
         return false;
     }
-    const QByteArray parent = FolderOf(folder);
-    if (parent != folder && !MakeFolder(QFile::decodeName(parent), error))
+    const QByteArray parent = folderOf(folder);
+    if (parent != folder && !makeFolder(QFile::decodeName(parent), error))
         return false;
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) {
         error = errno;

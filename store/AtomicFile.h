@@ -29,7 +29,7 @@ public:
         Writer,
     };
 
-    // path names the file itself, not a link to it (see ResolveLinks).
+    // path names the file itself, not a link to it (see resolveLinks).
     explicit AtomicFile(QString path, Owner owner = Owner::OfReplaced);
     ~AtomicFile(); // a temporary file not committed is removed
     AtomicFile(const AtomicFile&) = delete;
@@ -57,7 +57,7 @@ private:
     Owner m_owner;
     QByteArray m_tempPath;
     // Holds a lock on the temporary file while it is this writer's, which
-    // tells RemoveLeftovers that the file is not left over.
+    // tells removeLeftovers that the file is not left over.
     int m_hold = -1;
     QString m_displaced;
     int m_error = 0;
@@ -67,12 +67,12 @@ private:
 // the end); the path itself when it is not a link. An empty text, with
 // error set, for a link that leads round in a circle. The file need not be
 // there.
-QString ResolveLinks(const QString& path, int& error);
+QString resolveLinks(const QString& path, int& error);
 
 // How a damaged file was kept aside.
 enum class Aside {
     Kept,    // under path + suffix, a second name of the same file
-    Move,    // it can have no second name: it is to be moved aside (PutAside)
+    Move,    // it can have no second name: it is to be moved aside (putAside)
     Failed,  // error tells why
 };
 
@@ -82,17 +82,17 @@ enum class Aside {
 // never read: where a second name cannot be made, Aside::Move is returned
 // and nothing is changed. A file that is already kept under path + suffix
 // is kept once, not again.
-Aside KeepAside(const QString& path, const QString& suffix, int keep, int& error);
+Aside keepAside(const QString& path, const QString& suffix, int keep, int& error);
 // Moves a file displaced from path to path + suffix, the copies kept earlier
-// one place back as KeepAside does.
-bool PutAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error);
+// one place back as keepAside does.
+bool putAside(const QString& displaced, const QString& path, const QString& suffix, int keep, int& error);
 
 // Removes the temporary files that writers of path were killed before they
 // could finish: named as AtomicFile names them, this user's, and held by no
 // live writer.
-void RemoveLeftovers(const QString& path);
+void removeLeftovers(const QString& path);
 
 // Makes the folder and any missing parent, for this user alone.
-bool MakeFolder(const QString& path, int& error);
+bool makeFolder(const QString& path, int& error);
 
 } // namespace kubaro

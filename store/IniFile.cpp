@@ -6,18 +6,15 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include "NumberText.h"
+
 namespace kubaro::ini {
 
 namespace {
 
 constexpr QByteArrayView kGeneral = "General";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-int HexValue(char c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -28,18 +25,18 @@ int HexValue(char c)
     return -1;
 }
 
-QByteArrayView Trimmed(QByteArrayView text)
+QByteArrayView trimmed(QByteArrayView text)
 {
-    while (!text.isEmpty() && IsBlank(text.front()))
+    while (!text.isEmpty() && isBlank(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && IsBlank(text.back()))
+    while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     return text;
 }
 
 // Appends the bytes from i on that belong to one run of non-ASCII bytes,
 // decoded as UTF-8, and returns the index after them.
-qsizetype AppendUtf8Run(QByteArrayView text, qsizetype i, QString& out)
+qsizetype appendUtf8Run(QByteArrayView text, qsizetype i, QString& out)
 {
     const qsizetype start = i;
     while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80)
@@ -49,13 +46,13 @@ qsizetype AppendUtf8Run(QByteArrayView text, qsizetype i, QString& out)
 }
 
 // The number that count hex digits at i spell, or -1.
-int HexNumber(QByteArrayView text, qsizetype i, int count)
+int hexNumber(QByteArrayView text, qsizetype i, int count)
 {
     if (i + count > text.size())
         return -1;
     int value = 0;
     for (int k = 0; k < count; ++k) {
-        const int digit = HexValue(text[i + k]);
+        const int digit = hexValue(text[i + k]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
@@ -63,22 +60,22 @@ int HexNumber(QByteArrayView text, qsizetype i, int count)
     return value;
 }
 
-QString UnescapeKey(QByteArrayView key)
+QString unescapeKey(QByteArrayView key)
 {
     QString result;
     qsizetype i = 0;
     while (i < key.size()) {
         const char c = key[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
-            i = AppendUtf8Run(key, i, result);
+            i = appendUtf8Run(key, i, result);
         } else if (c == '\\' || c == '/') {
             result += QLatin1Char('/');
             ++i;
-        } else if (c == '%' && i + 1 < key.size() && key[i + 1] == 'U' && HexNumber(key, i + 2, 4) >= 0) {
-            result += QChar(static_cast<char16_t>(HexNumber(key, i + 2, 4)));
+        } else if (c == '%' && i + 1 < key.size() && key[i + 1] == 'U' && hexNumber(key, i + 2, 4) >= 0) {
+            result += QChar(static_cast<char16_t>(hexNumber(key, i + 2, 4)));
             i += 6;
-        } else if (c == '%' && HexNumber(key, i + 1, 2) >= 0) {
-            result += QChar(static_cast<char16_t>(HexNumber(key, i + 1, 2)));
+        } else if (c == '%' && hexNumber(key, i + 1, 2) >= 0) {
+            result += QChar(static_cast<char16_t>(hexNumber(key, i + 1, 2)));
             i += 3;
         } else {
             result += QLatin1Char(c);
@@ -88,7 +85,7 @@ QString UnescapeKey(QByteArrayView key)
     return result;
 }
 
-QByteArray EscapeKey(const QString& key)
+QByteArray escapeKey(const QString& key)
 {
     QByteArray result;
     for (const QChar ch : key) {
@@ -109,7 +106,7 @@ QByteArray EscapeKey(const QString& key)
 
 // A decoded item as QSettings turns it into a value: "@@" stands for a text
 // that begins with "@", and "@Type(...)" is a value of another type.
-std::optional<QString> ItemText(const QString& item)
+std::optional<QString> itemText(const QString& item)
 {
     if (!item.startsWith(QLatin1Char('@')))
         return item;
@@ -127,7 +124,7 @@ std::optional<QString> ItemText(const QString& item)
 }
 
 // Reads one escape sequence after a backslash at i; returns the index after it.
-qsizetype AppendEscape(QByteArrayView raw, qsizetype i, QString& out)
+qsizetype appendEscape(QByteArrayView raw, qsizetype i, QString& out)
 {
     if (i >= raw.size())
         return i;
@@ -142,8 +139,8 @@ qsizetype AppendEscape(QByteArrayView raw, qsizetype i, QString& out)
     case 'v': out += QChar(u'\v'); return i;
     case 'x': {
         unsigned value = 0;
-        while (i < raw.size() && HexValue(raw[i]) >= 0)
-            value = (value * 16 + static_cast<unsigned>(HexValue(raw[i++]))) & 0xFFFFu;
+        while (i < raw.size() && hexValue(raw[i]) >= 0)
+            value = (value * 16 + static_cast<unsigned>(hexValue(raw[i++]))) & 0xFFFFu;
         out += QChar(static_cast<char16_t>(value));
         return i;
     }
@@ -158,7 +155,7 @@ qsizetype AppendEscape(QByteArrayView raw, qsizetype i, QString& out)
         return i;
     }
     if (static_cast<unsigned char>(c) >= 0x80)
-        return AppendUtf8Run(raw, i - 1, out);
+        return appendUtf8Run(raw, i - 1, out);
     out += QLatin1Char(c); // \" \\ \' \? and any other character stand for themselves
     return i;
 }
@@ -166,7 +163,7 @@ qsizetype AppendEscape(QByteArrayView raw, qsizetype i, QString& out)
 // The value after "=": one text, or a list of texts separated by unquoted
 // commas, which reads as the texts joined by ",". Blanks around an unquoted
 // item do not belong to it.
-std::optional<QString> DecodeValue(QByteArrayView raw)
+std::optional<QString> decodeValue(QByteArrayView raw)
 {
     QStringList items;
     QString item;
@@ -184,7 +181,7 @@ std::optional<QString> DecodeValue(QByteArrayView raw)
                 break;
             list = true;
             ++i;
-            while (i < raw.size() && IsBlank(raw[i]))
+            while (i < raw.size() && isBlank(raw[i]))
                 ++i;
             continue;
         }
@@ -194,21 +191,21 @@ std::optional<QString> DecodeValue(QByteArrayView raw)
             kept = item.size();
             ++i;
         } else if (c == '\\') {
-            i = AppendEscape(raw, i + 1, item);
+            i = appendEscape(raw, i + 1, item);
             kept = item.size();
         } else if (static_cast<unsigned char>(c) >= 0x80) {
-            i = AppendUtf8Run(raw, i, item);
+            i = appendUtf8Run(raw, i, item);
             kept = item.size();
         } else {
             item += QLatin1Char(c);
-            if (quoted || !IsBlank(c))
+            if (quoted || !isBlank(c))
                 kept = item.size();
             ++i;
         }
     }
     QStringList texts;
     for (const QString& each : items) {
-        std::optional<QString> text = ItemText(each);
+        std::optional<QString> text = itemText(each);
         if (!text)
             return std::nullopt;
         texts.append(*text);
@@ -216,7 +213,7 @@ std::optional<QString> DecodeValue(QByteArrayView raw)
     return list ? texts.join(QLatin1Char(',')) : texts.value(0);
 }
 
-QByteArray EscapeValue(const QString& text)
+QByteArray escapeValue(const QString& text)
 {
     QByteArray result;
     bool needsQuotes = false;
@@ -226,7 +223,7 @@ QByteArray EscapeValue(const QString& text)
         const char16_t u = value.at(i).unicode();
         if (u == ';' || u == ',' || u == '=')
             needsQuotes = true;
-        if (escapeNextIfHex && u < 0x80 && HexValue(static_cast<char>(u)) >= 0) {
+        if (escapeNextIfHex && u < 0x80 && hexValue(static_cast<char>(u)) >= 0) {
             result += "\\x" + QByteArray::number(u, 16);
             continue;
         }
@@ -262,7 +259,7 @@ QByteArray EscapeValue(const QString& text)
     return result;
 }
 
-QString SectionOf(const QString& key)
+QString sectionOf(const QString& key)
 {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : key.left(slash);
@@ -270,12 +267,12 @@ QString SectionOf(const QString& key)
 
 } // namespace
 
-Entry TextEntry(const QString& text)
+Entry textEntry(const QString& text)
 {
-    return {EscapeValue(text), text};
+    return {escapeValue(text), text};
 }
 
-Parsed Parse(const QByteArray& bytes)
+Parsed parse(const QByteArray& bytes)
 {
     Parsed parsed;
     QByteArrayView rest(bytes);
@@ -286,7 +283,7 @@ Parsed Parse(const QByteArray& bytes)
         qsizetype end = 0;
         while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
             ++end;
-        const QByteArrayView line = Trimmed(rest.first(end));
+        const QByteArrayView line = trimmed(rest.first(end));
         rest = rest.sliced(end < rest.size() ? end + 1 : end);
 
         if (line.isEmpty() || line.front() == ';' || line.front() == '#')
@@ -307,24 +304,24 @@ Parsed Parse(const QByteArray& bytes)
             else if (name == QByteArrayView("%General"))
                 section = QString::fromLatin1(kGeneral);
             else
-                section = UnescapeKey(name);
+                section = unescapeKey(name);
             continue;
         }
         const qsizetype equals = line.indexOf('=');
-        const QByteArrayView key = equals < 0 ? QByteArrayView() : Trimmed(line.first(equals));
+        const QByteArrayView key = equals < 0 ? QByteArrayView() : trimmed(line.first(equals));
         if (key.isEmpty()) {
             parsed.damaged = true;
             continue;
         }
-        const QString name = UnescapeKey(key);
-        const QByteArrayView raw = Trimmed(line.sliced(equals + 1));
+        const QString name = unescapeKey(key);
+        const QByteArrayView raw = trimmed(line.sliced(equals + 1));
         parsed.entries[section.isEmpty() ? name : section + QLatin1Char('/') + name]
-            = {raw.toByteArray(), DecodeValue(raw)};
+            = {raw.toByteArray(), decodeValue(raw)};
     }
     return parsed;
 }
 
-QByteArray Serialize(const Entries& entries)
+QByteArray serialize(const Entries& entries)
 {
     // Top-level keys first, under [General], then one section per first
     // level, in the order of the keys.
@@ -332,18 +329,18 @@ QByteArray Serialize(const Entries& entries)
     QByteArray sections;
     QString current;
     for (const auto& [key, entry] : entries) {
-        const QString section = SectionOf(key);
+        const QString section = sectionOf(key);
         if (section.isEmpty()) {
-            general += EscapeKey(key) + '=' + entry.raw + '\n';
+            general += escapeKey(key) + '=' + entry.raw + '\n';
             continue;
         }
         if (sections.isEmpty() || section != current) {
             if (!sections.isEmpty())
                 sections += '\n';
-            sections += '[' + (section == QLatin1String(kGeneral) ? QByteArray("%General") : EscapeKey(section)) + "]\n";
+            sections += '[' + (section == QLatin1String(kGeneral) ? QByteArray("%General") : escapeKey(section)) + "]\n";
             current = section;
         }
-        sections += EscapeKey(key.mid(section.size() + 1)) + '=' + entry.raw + '\n';
+        sections += escapeKey(key.mid(section.size() + 1)) + '=' + entry.raw + '\n';
     }
     if (!general.isEmpty())
         general = "[General]\n" + general + (sections.isEmpty() ? "" : "\n");

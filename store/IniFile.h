@@ -37,10 +37,10 @@ struct Parsed {
     bool damaged = false;
 };
 
-Parsed Parse(const QByteArray& bytes);
-QByteArray Serialize(const Entries& entries);
+Parsed parse(const QByteArray& bytes);
+QByteArray serialize(const Entries& entries);
 
 // One text value as it is stored after "=".
-Entry TextEntry(const QString& text);
+Entry textEntry(const QString& text);
 
 } // namespace kubaro::ini

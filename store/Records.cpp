@@ -15,65 +15,65 @@ namespace kubaro {
 namespace {
 
 // The first count characters, never half of a character outside the BMP.
-QString Left(const QString& text, int count)
+QString left(const QString& text, int count)
 {
     if (text.size() <= count)
         return text;
     return text.left(text.at(count - 1).isHighSurrogate() ? count - 1 : count);
 }
 
-std::string FirstCharacters(std::string_view text, int count)
+std::string firstCharacters(std::string_view text, int count)
 {
     const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    return unicode.size() <= count ? std::string(text) : Left(unicode, count).toStdString();
+    return unicode.size() <= count ? std::string(text) : left(unicode, count).toStdString();
 }
 
 } // namespace
 
-RecordRow DefaultRecordRow()
+RecordRow defaultRecordRow()
 {
     return {"Нет", "нач.", 0, 0};
 }
 
-std::string RecordValueName(int index)
+std::string recordValueName(int index)
 {
-    return std::string(layout::kRecordValuePrefix) + FormatNumber(index);
+    return std::string(layout::kRecordValuePrefix) + formatNumber(index);
 }
 
 std::vector<std::string> SplitRecordValue(std::string_view value)
 {
-    return SplitItems(value, kRecordItems);
+    return splitItems(value, kRecordItems);
 }
 
-RecordRow RowFromValue(std::string_view value)
+RecordRow rowFromValue(std::string_view value)
 {
     const std::vector<std::string> items = SplitRecordValue(value);
-    RecordRow row = DefaultRecordRow();
+    RecordRow row = defaultRecordRow();
     if (items.size() > 0)
-        row.name = FirstCharacters(items[0], kRecordNameLength);
+        row.name = firstCharacters(items[0], kRecordNameLength);
     if (items.size() > 1)
-        row.levelTag = FirstCharacters(items[1], kRecordNameLength);
+        row.levelTag = firstCharacters(items[1], kRecordNameLength);
     if (items.size() > 2)
-        row.score = ReadWhole<std::int32_t>(items[2]);
+        row.score = readWhole<std::int32_t>(items[2]);
     if (items.size() > 3)
-        row.cubesLeft = ReadWhole<std::int16_t>(items[3]);
+        row.cubesLeft = readWhole<std::int16_t>(items[3]);
     return row;
 }
 
-std::string RecordValue(const RecordRow& row)
+std::string recordValue(const RecordRow& row)
 {
-    return row.name + "," + row.levelTag + "," + FormatNumber(row.score) + "," + FormatNumber(row.cubesLeft) + ";";
+    return row.name + "," + row.levelTag + "," + formatNumber(row.score) + "," + formatNumber(row.cubesLeft) + ";";
 }
 
-std::string RecordName(std::string_view typed)
+std::string recordName(std::string_view typed)
 {
     const QString text = QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()));
     if (text.trimmed().isEmpty())
         return std::string(kNoNameText);
-    return Left(text, kRecordNameLength).toStdString();
+    return left(text, kRecordNameLength).toStdString();
 }
 
-int PlaceFor(const RecordTable& table, std::int32_t score)
+int placeFor(const RecordTable& table, std::int32_t score)
 {
     for (int place = 0; place < kRecordRows; ++place) {
         if (score >= table[static_cast<std::size_t>(place)].score)
@@ -82,7 +82,7 @@ int PlaceFor(const RecordTable& table, std::int32_t score)
     return -1;
 }
 
-RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row)
+RecordTable insertRow(const RecordTable& table, int place, const RecordRow& row)
 {
     RecordTable result = table;
     for (int i = kRecordRows - 1; i > place; --i)
@@ -91,13 +91,13 @@ RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row)
     return result;
 }
 
-std::string RecordLine(const RecordRow& row)
+std::string recordLine(const RecordRow& row)
 {
-    return "\"" + row.name + "\",\"" + row.levelTag + "\"," + FormatNumber(row.score) + ","
-           + FormatNumber(row.cubesLeft) + "\r\n";
+    return "\"" + row.name + "\",\"" + row.levelTag + "\"," + formatNumber(row.score) + ","
+           + formatNumber(row.cubesLeft) + "\r\n";
 }
 
-bool ParseRecordLine(std::string_view line, RecordRow& row)
+bool parseRecordLine(std::string_view line, RecordRow& row)
 {
     // A name or tag never holds a comma, so a quoted field ends at the first
     // quote that a comma follows: a quote inside a name comes through whole.
@@ -117,8 +117,8 @@ bool ParseRecordLine(std::string_view line, RecordRow& row)
     const std::size_t comma = line.find(',');
     if (comma == std::string_view::npos)
         return false;
-    parsed.score = ReadWhole<std::int32_t>(line.substr(0, comma));
-    parsed.cubesLeft = ReadWhole<std::int16_t>(line.substr(comma + 1));
+    parsed.score = readWhole<std::int32_t>(line.substr(0, comma));
+    parsed.cubesLeft = readWhole<std::int16_t>(line.substr(comma + 1));
     row = std::move(parsed);
     return true;
 }
@@ -150,7 +150,7 @@ bool RecordsUpdate::writeFile(const char* name, const std::vector<RecordRow>& ro
         return false;
     QByteArray text;
     for (const RecordRow& row : rows)
-        text += QByteArray::fromStdString(RecordLine(row));
+        text += QByteArray::fromStdString(recordLine(row));
     const bool whole = file.write(text) == text.size() && file.flush();
     file.close();
     return whole && file.error() == QFileDevice::NoError;
@@ -170,7 +170,7 @@ RecordTable RecordsUpdate::readFile(const char* name, bool written, const Record
         QByteArray line = file.readLine();
         if (line.endsWith("\r\n"))
             line.chop(2);
-        if (!ParseRecordLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())), row))
+        if (!parseRecordLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())), row))
             return fallback;
     }
     return rows;
@@ -182,20 +182,20 @@ void RecordsUpdate::removeFiles() const
         QFile::remove(path(name));
 }
 
-RecordValues ReadRecordValues(SettingsStore& store)
+RecordValues readRecordValues(SettingsStore& store)
 {
     RecordValues read;
     SettingsStore::Values defaults;
     for (int i = 0; i < kRecordRows; ++i) {
-        std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i));
         if (value.empty()) {
             value = kDefaultRecordValue;
-            defaults.emplace_back(RecordValueName(i), value);
+            defaults.emplace_back(recordValueName(i), value);
         }
         read.values.push_back(std::move(value));
     }
     if (!defaults.empty())
-        read.defaults = store.RegSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
+        read.defaults = store.regSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
     return read;
 }
 
@@ -203,61 +203,61 @@ namespace {
 
 // The table as the store holds it now; an empty place reads as the default
 // row. Nothing when the file could not be looked at.
-std::optional<RecordTable> StoredTable(const SettingsStore& store)
+std::optional<RecordTable> storedTable(const SettingsStore& store)
 {
     RecordTable table;
     for (int i = 0; i < kRecordRows; ++i) {
-        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i));
+        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i));
         if (store.readError() != 0)
             return std::nullopt;
-        table[static_cast<std::size_t>(i)] = RowFromValue(value.empty() ? kDefaultRecordValue : value);
+        table[static_cast<std::size_t>(i)] = rowFromValue(value.empty() ? kDefaultRecordValue : value);
     }
     return table;
 }
 
 } // namespace
 
-void RecordsUpdate::Dump()
+void RecordsUpdate::dump()
 {
     // Default rows that cannot be stored now are stored by the write-back.
-    const std::vector<std::string> values = ReadRecordValues(m_store).values;
+    const std::vector<std::string> values = readRecordValues(m_store).values;
     for (int i = 0; i < kRecordRows; ++i)
-        m_table[static_cast<std::size_t>(i)] = RowFromValue(values[static_cast<std::size_t>(i)]);
+        m_table[static_cast<std::size_t>(i)] = rowFromValue(values[static_cast<std::size_t>(i)]);
     m_dumped = m_table;
     m_oldWritten = writeFile(kOldFile, {m_table.begin(), m_table.end()});
 }
 
-void RecordsUpdate::Merge(const RecordRow& result, const std::function<std::string()>& askName)
+void RecordsUpdate::merge(const RecordRow& result, const std::function<std::string()>& askName)
 {
     const RecordTable old = readFile(kOldFile, m_oldWritten, m_table);
-    const int place = PlaceFor(old, result.score);
+    const int place = placeFor(old, result.score);
     if (place < 0) {
         m_table = old;
         m_newWritten = writeFile(kNewFile, {old.begin(), old.end()});
         return;
     }
     RecordRow entry = result;
-    entry.name = RecordName(askName());
+    entry.name = recordName(askName());
     m_entry = entry;
-    m_table = InsertRow(old, place, entry);
+    m_table = insertRow(old, place, entry);
     std::vector<RecordRow> lines(m_table.begin(), m_table.end());
     lines.push_back(old.back()); // the old last row, now 21st, goes into the file but not back
     m_newWritten = writeFile(kNewFile, lines);
 }
 
-WriteResult RecordsUpdate::WriteBack()
+WriteResult RecordsUpdate::writeBack()
 {
     RecordTable table = readFile(kNewFile, m_newWritten, m_table);
-    if (const std::optional<RecordTable> now = StoredTable(m_store); now && *now != m_dumped) {
+    if (const std::optional<RecordTable> now = storedTable(m_store); now && *now != m_dumped) {
         table = *now;
         if (m_entry)
-            if (const int place = PlaceFor(*now, m_entry->score); place >= 0)
-                table = InsertRow(*now, place, *m_entry);
+            if (const int place = placeFor(*now, m_entry->score); place >= 0)
+                table = insertRow(*now, place, *m_entry);
     }
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
-        values.emplace_back(RecordValueName(i), RecordValue(table[static_cast<std::size_t>(i)]));
-    const WriteResult written = m_store.RegSetStrings(Root::LocalMachine, layout::kRecordKey, values);
+        values.emplace_back(recordValueName(i), recordValue(table[static_cast<std::size_t>(i)]));
+    const WriteResult written = m_store.regSetStrings(Root::LocalMachine, layout::kRecordKey, values);
     removeFiles();
     return written;
 }

@@ -37,10 +37,10 @@ struct RecordRow {
 
 using RecordTable = std::array<RecordRow, kRecordRows>;
 
-RecordRow DefaultRecordRow();
+RecordRow defaultRecordRow();
 
 // "Rec00" ... "Rec09", "Rec010" ... "Rec019".
-std::string RecordValueName(int index);
+std::string recordValueName(int index);
 
 // The items of a stored value, split at "," and ";". Whatever follows the
 // last separator is dropped, and no more than four items are kept.
@@ -48,18 +48,18 @@ std::vector<std::string> SplitRecordValue(std::string_view value);
 
 // A row from its stored value. Items that the value lacks come from the
 // default row; names and tags longer than twenty characters are cut.
-RecordRow RowFromValue(std::string_view value);
-std::string RecordValue(const RecordRow& row);
+RecordRow rowFromValue(std::string_view value);
+std::string recordValue(const RecordRow& row);
 
 // The name a result is recorded under: "Без имени" for a blank name,
 // otherwise its first twenty characters, blanks included.
-std::string RecordName(std::string_view typed);
+std::string recordName(std::string_view typed);
 
 // The place (0-based) at which a score enters the table: ahead of the first
 // row whose score is not above it. -1 when it does not enter.
-int PlaceFor(const RecordTable& table, std::int32_t score);
+int placeFor(const RecordTable& table, std::int32_t score);
 // The table with a row put in at place; the last row leaves.
-RecordTable InsertRow(const RecordTable& table, int place, const RecordRow& row);
+RecordTable insertRow(const RecordTable& table, int place, const RecordRow& row);
 
 // The twenty stored values, place 1 first. A place found empty is given the
 // default value, stored at once; all such defaults are one write, and
@@ -68,12 +68,12 @@ struct RecordValues {
     std::vector<std::string> values;
     WriteResult defaults;
 };
-RecordValues ReadRecordValues(SettingsStore& store);
+RecordValues readRecordValues(SettingsStore& store);
 
 // The record line of the work files: "name","levelTag",score,cubesLeft CR LF.
-std::string RecordLine(const RecordRow& row);
+std::string recordLine(const RecordRow& row);
 // A record line read back; false when the line is not one.
-bool ParseRecordLine(std::string_view line, RecordRow& row);
+bool parseRecordLine(std::string_view line, RecordRow& row);
 
 // One records update after a finished game, in its order: the table is read
 // from the store into "recold.tmp" (empty places get the default row, stored
@@ -92,15 +92,15 @@ public:
     RecordsUpdate(const RecordsUpdate&) = delete;
     RecordsUpdate& operator=(const RecordsUpdate&) = delete;
 
-    void Dump();
+    void dump();
     // askName is called at most once, only when the result enters.
-    void Merge(const RecordRow& result, const std::function<std::string()>& askName);
+    void merge(const RecordRow& result, const std::function<std::string()>& askName);
     // The twenty values as one write of the store. When the stored table has
     // changed since the dump (another copy recorded a result meanwhile), the
     // new row is placed into the table as it is then, and nothing newer is
     // written over. The write holds every place, so its result is the
     // update's: default rows the dump could not store go with it.
-    WriteResult WriteBack();
+    WriteResult writeBack();
 
     static constexpr const char* kOldFile = "recold.tmp";
     static constexpr const char* kNewFile = "recnew.tmp";

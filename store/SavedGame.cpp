@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::size_t kFields = 7;
 
-std::string_view Trimmed(std::string_view text)
+// text without the spaces at either end; a tab is kept.
+std::string_view spacesTrimmed(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -25,30 +26,30 @@ std::string_view Trimmed(std::string_view text)
 
 // The time as the panel shows it, taken apart at ":" into hours, minutes
 // and seconds; a missing part counts 0.
-void SplitTime(const std::string& text, RestoredGame& game)
+void splitTime(const std::string& text, RestoredGame& game)
 {
-    std::vector<std::string> parts = SplitAt(text, ":");
+    std::vector<std::string> parts = splitAt(text, ":");
     parts.resize(3);
     game.hourText = parts[0];
     game.minText = parts[1];
     game.secText = parts[2];
-    game.clockHour = ReadWhole<std::uint8_t>(parts[0]);
-    game.clockMin = ReadWhole<std::uint8_t>(parts[1]);
-    game.clockSec = ReadWhole<std::uint8_t>(parts[2]);
+    game.clockHour = readWhole<std::uint8_t>(parts[0]);
+    game.clockMin = readWhole<std::uint8_t>(parts[1]);
+    game.clockSec = readWhole<std::uint8_t>(parts[2]);
 }
 
 } // namespace
 
-std::string SaveText(const GameState& state)
+std::string saveText(const GameState& state)
 {
     std::string text;
     for (const long long number : {state.lastRow, state.lastCol, state.score, state.moveCount})
-        text += FormatNumber(number) + ",";
-    text.append(Trimmed(state.timeText)).append(",");
+        text += formatNumber(number) + ",";
+    text.append(spacesTrimmed(state.timeText)).append(",");
     // The level of the grid on the board, which is the level applied, as
     // its own number: never the Level setting's text, which may be anything.
-    const std::optional<LevelSpec> level = LevelFromSide(static_cast<long long>(state.lastRow) + 1);
-    text.append(FormatNumber(level ? level->level : 0)).append(",");
+    const std::optional<LevelSpec> level = levelFromSide(static_cast<long long>(state.lastRow) + 1);
+    text.append(formatNumber(level ? level->level : 0)).append(",");
     for (int r = 0; r <= state.lastRow; ++r) {
         for (int c = 0; c <= state.lastCol; ++c)
             text += static_cast<char>('0' + static_cast<int>(state.board.at(c, r)));
@@ -57,26 +58,26 @@ std::string SaveText(const GameState& state)
     return text;
 }
 
-std::optional<RestoredGame> ParseSaveText(std::string_view text)
+std::optional<RestoredGame> parseSaveText(std::string_view text)
 {
-    const std::vector<std::string> items = SplitItems(text, kFields);
+    const std::vector<std::string> items = splitItems(text, kFields);
     if (items.size() < kFields)
         return std::nullopt;
 
     // Only the three boards can be played; the grid's side says which.
-    const auto lastRow = ReadWhole<std::int32_t>(items[0]);
-    const auto lastCol = ReadWhole<std::int32_t>(items[1]);
-    const std::optional<LevelSpec> level = LevelFromSide(static_cast<long long>(lastRow) + 1);
+    const auto lastRow = readWhole<std::int32_t>(items[0]);
+    const auto lastCol = readWhole<std::int32_t>(items[1]);
+    const std::optional<LevelSpec> level = levelFromSide(static_cast<long long>(lastRow) + 1);
     if (lastRow != lastCol || !level)
         return std::nullopt;
 
     RestoredGame game;
     game.lastRow = lastRow;
-    game.score = ReadWhole<std::int32_t>(items[2]);
-    game.moveCount = ReadWhole<std::int32_t>(items[3]);
+    game.score = readWhole<std::int32_t>(items[2]);
+    game.moveCount = readWhole<std::int32_t>(items[3]);
     game.timeText = items[4];
-    SplitTime(game.timeText, game);
-    game.levelText = FormatNumber(level->level);
+    splitTime(game.timeText, game);
+    game.levelText = formatNumber(level->level);
 
     const std::string& digits = items[6];
     game.layout = Layout(level->side, 0);
@@ -87,18 +88,18 @@ std::optional<RestoredGame> ParseSaveText(std::string_view text)
             game.layout.set(c, r, ch >= '0' && ch <= '9' ? static_cast<std::uint8_t>(ch - '0') : 0);
         }
     }
-    const Board board = BoardFromLayout(game.layout);
-    if (CountJumps(board) == 0)
+    const Board board = boardFromLayout(game.layout);
+    if (countJumps(board) == 0)
         return std::nullopt; // no cube, or none that can jump
     return game;
 }
 
-std::string ReadSavedGame(const SettingsStore& store)
+std::string readSavedGame(const SettingsStore& store)
 {
     return store.RegGetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue);
 }
 
-WriteResult WriteSavedGame(SettingsStore& store, const std::string& text)
+WriteResult writeSavedGame(SettingsStore& store, const std::string& text)
 {
     return store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
 }

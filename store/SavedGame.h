@@ -21,7 +21,7 @@
 
 namespace kubaro {
 
-std::string SaveText(const GameState& state);
+std::string saveText(const GameState& state);
 
 // nullopt for a text that does not describe a game that can go on: fewer
 // than seven fields, a grid that is not square or not 7, 13 or 21 cells a
@@ -29,9 +29,9 @@ std::string SaveText(const GameState& state);
 // a jump is possible). Other damage gets the nearest sound reading: numbers are read by the
 // program's number rules and clamped to their widths, a missing board digit
 // leaves its cell Void, and digits past the last cell are ignored.
-std::optional<RestoredGame> ParseSaveText(std::string_view text);
+std::optional<RestoredGame> parseSaveText(std::string_view text);
 
-std::string ReadSavedGame(const SettingsStore& store);
-WriteResult WriteSavedGame(SettingsStore& store, const std::string& text);
+std::string readSavedGame(const SettingsStore& store);
+WriteResult writeSavedGame(SettingsStore& store, const std::string& text);
 
 } // namespace kubaro

@@ -19,30 +19,30 @@ std::string_view valueName(Setting setting)
 
 } // namespace
 
-std::string DefaultText(Setting setting)
+std::string defaultText(Setting setting)
 {
-    return FormatNumber(setting == Setting::Level ? kDefaultLevel : kDefaultColorScheme);
+    return formatNumber(setting == Setting::Level ? kDefaultLevel : kDefaultColorScheme);
 }
 
-StoredSettings ReadSettings(const SettingsStore& store)
+StoredSettings readSettings(const SettingsStore& store)
 {
     return {store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Level)),
             store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color))};
 }
 
-WriteResult StoreMissingDefaults(SettingsStore& store, const StoredSettings& found)
+WriteResult storeMissingDefaults(SettingsStore& store, const StoredSettings& found)
 {
     SettingsStore::Values defaults;
     if (found.level.empty())
-        defaults.emplace_back(valueName(Setting::Level), DefaultText(Setting::Level));
+        defaults.emplace_back(valueName(Setting::Level), defaultText(Setting::Level));
     if (found.color.empty())
-        defaults.emplace_back(valueName(Setting::Color), DefaultText(Setting::Color));
+        defaults.emplace_back(valueName(Setting::Color), defaultText(Setting::Color));
     if (defaults.empty())
         return {};
-    return store.RegSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
+    return store.regSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
 }
 
-WriteResult SaveSetting(SettingsStore& store, Setting setting, std::string_view text)
+WriteResult saveSetting(SettingsStore& store, Setting setting, std::string_view text)
 {
     return store.RegSetString(Root::LocalMachine, layout::kSetsKey, valueName(setting), text);
 }

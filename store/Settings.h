@@ -18,19 +18,19 @@ enum class Setting {
 
 // The text a setting is stored with when it is found empty: the model's
 // default level and colour scheme.
-std::string DefaultText(Setting setting);
+std::string defaultText(Setting setting);
 
 // Both settings' stored texts, exactly as read; "" for one not stored.
 struct StoredSettings {
     std::string level;
     std::string color;
 };
-StoredSettings ReadSettings(const SettingsStore& store);
+StoredSettings readSettings(const SettingsStore& store);
 
 // Writes the default of each setting that a read found empty, all in one
 // change, so that the next read finds it. A success when none was missing.
-WriteResult StoreMissingDefaults(SettingsStore& store, const StoredSettings& found);
+WriteResult storeMissingDefaults(SettingsStore& store, const StoredSettings& found);
 
-WriteResult SaveSetting(SettingsStore& store, Setting setting, std::string_view text);
+WriteResult saveSetting(SettingsStore& store, Setting setting, std::string_view text);
 
 } // namespace kubaro

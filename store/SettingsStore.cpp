@@ -44,14 +44,14 @@ QString fullKey(Root root, std::string_view keyPath, std::string_view valueName)
     return rootName(root) + QLatin1Char('/') + path + QLatin1Char('/') + fromUtf8(valueName);
 }
 
-long long Nanoseconds(const timespec& time)
+long long nanoseconds(const timespec& time)
 {
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
 // The time in whole seconds on the clock that the kernel stamps file
 // times with.
-long long FileClockSeconds()
+long long fileClockSeconds()
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -92,7 +92,7 @@ public:
             error = EPERM;
             return false;
         }
-        const long long deadline = Now() + kLockWait;
+        const long long deadline = now() + kLockWait;
         for (;;) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
                 return true;
@@ -100,7 +100,7 @@ public:
                 error = errno;
                 return false;
             }
-            if (Now() >= deadline) {
+            if (now() >= deadline) {
                 error = EWOULDBLOCK;
                 return false;
             }
@@ -110,18 +110,18 @@ public:
     }
 
 private:
-    static long long Now()
+    static long long now()
     {
         timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        return Nanoseconds(now);
+        return nanoseconds(now);
     }
 
     int m_fd = -1;
 };
 
 // ".kubaro.ini.lock" beside the store's own name, also when that is a link.
-QString LockPathOf(const QString& storePath)
+QString lockPathOf(const QString& storePath)
 {
     const QFileInfo info(storePath);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
@@ -136,7 +136,7 @@ SettingsStore::SettingsStore(QString filePath)
 
 QString SettingsStore::defaultFilePath()
 {
-    return ConfigHome() + QStringLiteral("/kubaro/kubaro.ini");
+    return configHome() + QStringLiteral("/kubaro/kubaro.ini");
 }
 
 std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const
@@ -151,15 +151,15 @@ std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std
 WriteResult SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
                                         std::string_view text)
 {
-    return RegSetStrings(root, keyPath, {{std::string(valueName), std::string(text)}});
+    return regSetStrings(root, keyPath, {{std::string(valueName), std::string(text)}});
 }
 
-WriteResult SettingsStore::RegSetStrings(Root root, std::string_view keyPath, const Values& values)
+WriteResult SettingsStore::regSetStrings(Root root, std::string_view keyPath, const Values& values)
 {
     return setStrings(root, keyPath, values, Change::Replace);
 }
 
-WriteResult SettingsStore::RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
+WriteResult SettingsStore::regSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
 {
     return setStrings(root, keyPath, values, Change::OnlyMissing);
 }
@@ -168,7 +168,7 @@ WriteResult SettingsStore::setStrings(Root root, std::string_view keyPath, const
 {
     ini::Entries changes;
     for (const auto& [name, text] : values)
-        changes[fullKey(root, keyPath, name)] = ini::TextEntry(fromUtf8(text));
+        changes[fullKey(root, keyPath, name)] = ini::textEntry(fromUtf8(text));
     int error = 0;
     if (commit(changes, change, error))
         return {};
@@ -184,8 +184,8 @@ SettingsStore::Identity SettingsStore::identityOf(const QString& target)
         identity.device = info.st_dev;
         identity.inode = info.st_ino;
         identity.size = info.st_size;
-        identity.modified = Nanoseconds(info.st_mtim);
-        identity.changed = Nanoseconds(info.st_ctim);
+        identity.modified = nanoseconds(info.st_mtim);
+        identity.changed = nanoseconds(info.st_ctim);
     } else if (!target.isEmpty() && errno != ENOENT && errno != ENOTDIR) {
         identity.error = errno; // there may be a file, but it cannot be looked at
     }
@@ -194,9 +194,9 @@ SettingsStore::Identity SettingsStore::identityOf(const QString& target)
 
 void SettingsStore::refresh() const
 {
-    const long long startedAt = FileClockSeconds();
+    const long long startedAt = fileClockSeconds();
     int error = 0;
-    const QString target = ResolveLinks(m_filePath, error);
+    const QString target = resolveLinks(m_filePath, error);
     const Identity now = identityOf(target);
     // Where file times have whole seconds (ext4 with small inodes, say), a
     // file changed in the second of the last parse or later may have been
@@ -263,14 +263,14 @@ void SettingsStore::load(const QString& target) const
         m_damaged = true;
         return;
     }
-    ini::Parsed parsed = ini::Parse(bytes);
+    ini::Parsed parsed = ini::parse(bytes);
     m_entries = std::move(parsed.entries);
     m_damaged = parsed.damaged;
 }
 
 bool SettingsStore::commit(const ini::Entries& changes, Change change, int& error)
 {
-    const QString target = ResolveLinks(m_filePath, error);
+    const QString target = resolveLinks(m_filePath, error);
     if (target.isEmpty())
         return false;
     struct stat info {};
@@ -281,14 +281,14 @@ bool SettingsStore::commit(const ini::Entries& changes, Change change, int& erro
     const QString folder = QFileInfo(target).absolutePath();
     // The store's own folder is made at the first write; the folder of a
     // file that a link leads to must be there already.
-    if (target == m_filePath && !MakeFolder(folder, error))
+    if (target == m_filePath && !makeFolder(folder, error))
         return false;
     StoreLock lock;
-    if (!lock.take(LockPathOf(m_filePath), error))
+    if (!lock.take(lockPathOf(m_filePath), error))
         return false;
     // Under the lock no writer of this store is at work, so a temporary
     // file of this user's that no writer holds is a killed writer's.
-    RemoveLeftovers(target);
+    removeLeftovers(target);
 
     refresh();
     if (m_readError != 0) {
@@ -318,7 +318,7 @@ bool SettingsStore::commit(const ini::Entries& changes, Change change, int& erro
     const QString damagedSuffix = QStringLiteral(".damaged");
     Aside aside = Aside::Kept;
     if (m_damaged && m_seen.exists) {
-        aside = KeepAside(target, damagedSuffix, kDamagedCopies, error);
+        aside = keepAside(target, damagedSuffix, kDamagedCopies, error);
         if (aside == Aside::Failed)
             return false;
     }
@@ -326,11 +326,11 @@ bool SettingsStore::commit(const ini::Entries& changes, Change change, int& erro
     // this user's own.
     const bool move = aside == Aside::Move;
     AtomicFile file(target, move ? AtomicFile::Owner::Writer : AtomicFile::Owner::OfReplaced);
-    if (!file.write(ini::Serialize(next))) {
+    if (!file.write(ini::serialize(next))) {
         error = file.error();
         return false;
     }
-    const long long writtenAt = FileClockSeconds();
+    const long long writtenAt = fileClockSeconds();
     if (!(move ? file.commitDisplacing() : file.commit())) {
         error = file.error();
         return false;
@@ -339,7 +339,7 @@ bool SettingsStore::commit(const ini::Entries& changes, Change change, int& erro
     // its name, it stays under the temporary one.
     int asideError = 0;
     if (move)
-        PutAside(file.displaced(), target, damagedSuffix, kDamagedCopies, asideError);
+        putAside(file.displaced(), target, damagedSuffix, kDamagedCopies, asideError);
     ++m_commits;
     // What was written is what a read would parse.
     m_entries = std::move(next);

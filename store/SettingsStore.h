@@ -66,11 +66,11 @@ public:
     std::string RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const;
     WriteResult RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
     // Several values of one key path as one change: all are stored, or none.
-    WriteResult RegSetStrings(Root root, std::string_view keyPath, const Values& values);
+    WriteResult regSetStrings(Root root, std::string_view keyPath, const Values& values);
     // The same for values given only where the file has none: a default,
     // which never goes over a value that a read could not see, or that
     // another writer stored since. No write at all when every one is there.
-    WriteResult RegSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
+    WriteResult regSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
 
     // Why the last read could not look at the file (its errno; 0 when it
     // could). Such a read answers "" like a missing value.

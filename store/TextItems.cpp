@@ -5,7 +5,7 @@
 
 namespace kubaro {
 
-std::vector<std::string> SplitAt(std::string_view text, std::string_view separators)
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators)
 {
     std::vector<std::string> parts(1);
     for (const char ch : text) {
@@ -17,9 +17,9 @@ std::vector<std::string> SplitAt(std::string_view text, std::string_view separat
     return parts;
 }
 
-std::vector<std::string> SplitItems(std::string_view text, std::size_t maxItems)
+std::vector<std::string> splitItems(std::string_view text, std::size_t maxItems)
 {
-    std::vector<std::string> items = SplitAt(text, ",;");
+    std::vector<std::string> items = splitAt(text, ",;");
     items.pop_back(); // not ended by a separator
     if (items.size() > maxItems)
         items.resize(maxItems);

@@ -12,11 +12,11 @@ namespace kubaro {
 
 // The parts of a text between its separators (any of the characters given),
 // in order: a text with n separators has n + 1 parts.
-std::vector<std::string> SplitAt(std::string_view text, std::string_view separators);
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators);
 
 // The fields of a stored value (a saved game, a record), each ended by ","
 // or ";": whatever follows the last separator is no field. At most maxItems
 // are kept.
-std::vector<std::string> SplitItems(std::string_view text, std::size_t maxItems);
+std::vector<std::string> splitItems(std::string_view text, std::size_t maxItems);
 
 } // namespace kubaro

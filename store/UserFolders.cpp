@@ -13,42 +13,42 @@ namespace kubaro {
 
 namespace {
 
-QString AbsoluteFromEnvironment(const char* name)
+QString absoluteFromEnvironment(const char* name)
 {
     const QString value = qEnvironmentVariable(name);
     return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
 }
 
-QString Under(const char* xdgName, const char* fallback)
+QString under(const char* xdgName, const char* fallback)
 {
-    const QString base = AbsoluteFromEnvironment(xdgName);
-    return base.isEmpty() ? HomeFolder() + QLatin1String(fallback) : base;
+    const QString base = absoluteFromEnvironment(xdgName);
+    return base.isEmpty() ? homeFolder() + QLatin1String(fallback) : base;
 }
 
 } // namespace
 
-QString HomeFolder()
+QString homeFolder()
 {
-    if (QString home = AbsoluteFromEnvironment("HOME"); !home.isEmpty())
+    if (QString home = absoluteFromEnvironment("HOME"); !home.isEmpty())
         return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
         return QDir::cleanPath(QFile::decodeName(entry->pw_dir));
     return QDir::rootPath();
 }
 
-QString ConfigHome()
+QString configHome()
 {
-    return Under("XDG_CONFIG_HOME", "/.config");
+    return under("XDG_CONFIG_HOME", "/.config");
 }
 
-QString CacheHome()
+QString cacheHome()
 {
-    return Under("XDG_CACHE_HOME", "/.cache");
+    return under("XDG_CACHE_HOME", "/.cache");
 }
 
-QString RuntimeFolder()
+QString runtimeFolder()
 {
-    return AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+    return absoluteFromEnvironment("XDG_RUNTIME_DIR");
 }
 
 } // namespace kubaro

@@ -11,9 +11,9 @@ namespace kubaro {
 // that is unset, empty or not an absolute path is ignored, and the home
 // folder comes from $HOME, or from the password database when $HOME is no
 // absolute path.
-QString HomeFolder();
-QString ConfigHome(); // $XDG_CONFIG_HOME, or ~/.config
-QString CacheHome();  // $XDG_CACHE_HOME, or ~/.cache
-QString RuntimeFolder(); // $XDG_RUNTIME_DIR, or "" when there is none
+QString homeFolder();
+QString configHome(); // $XDG_CONFIG_HOME, or ~/.config
+QString cacheHome();  // $XDG_CACHE_HOME, or ~/.cache
+QString runtimeFolder(); // $XDG_RUNTIME_DIR, or "" when there is none
 
 } // namespace kubaro

@@ -15,7 +15,7 @@ namespace {
 // The icon's cross: five cells a side with one cell cut off each corner.
 constexpr int kIconCells = 5;
 
-bool IsIconCell(int col, int row)
+bool isIconCell(int col, int row)
 {
     const bool edgeCol = col == 0 || col == kIconCells - 1;
     const bool edgeRow = row == 0 || row == kIconCells - 1;
@@ -24,7 +24,7 @@ bool IsIconCell(int col, int row)
 
 } // namespace
 
-void PaintAppIcon(QPainter& painter, const QRectF& box)
+void paintAppIcon(QPainter& painter, const QRectF& box)
 {
     // Whole device pixels per cell, so that the small sizes stay sharp.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -41,7 +41,7 @@ void PaintAppIcon(QPainter& painter, const QRectF& box)
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int row = 0; row < kIconCells; ++row) {
         for (int col = 0; col < kIconCells; ++col) {
-            if (!IsIconCell(col, row))
+            if (!isIconCell(col, row))
                 continue;
             const QRectF r(origin.x() + col * cell, origin.y() + row * cell, cell, cell);
             if (col == kIconCells / 2 && row == kIconCells / 2) {
@@ -64,9 +64,9 @@ void PaintAppIcon(QPainter& painter, const QRectF& box)
     painter.restore();
 }
 
-QByteArray AppIconSvg()
+QByteArray appIconSvg()
 {
-    // A 5 x 5 cross of 12-unit cells on a 64-unit canvas, as PaintAppIcon
+    // A 5 x 5 cross of 12-unit cells on a 64-unit canvas, as paintAppIcon
     // draws it: a bevelled fill for each cell and a ring round the hole.
     constexpr int cell = 12;
     constexpr int origin = 2;
@@ -77,7 +77,7 @@ QByteArray AppIconSvg()
     };
     for (int row = 0; row < kIconCells; ++row) {
         for (int col = 0; col < kIconCells; ++col) {
-            if (!IsIconCell(col, row))
+            if (!isIconCell(col, row))
                 continue;
             const double x = origin + col * cell;
             const double y = origin + row * cell;
@@ -99,7 +99,7 @@ QByteArray AppIconSvg()
 
 namespace {
 
-void PaintBubble(QPainter& painter, const QRectF& body, const QPointF& tail, const QString& mark)
+void paintBubble(QPainter& painter, const QRectF& body, const QPointF& tail, const QString& mark)
 {
     QPainterPath bubble;
     bubble.addRoundedRect(body, body.width() * 0.3, body.height() * 0.3);
@@ -128,21 +128,21 @@ void PaintBubble(QPainter& painter, const QRectF& body, const QPointF& tail, con
 
 } // namespace
 
-void PaintQuestionPicture(QPainter& painter, const QRectF& box)
+void paintQuestionPicture(QPainter& painter, const QRectF& box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const qreal w = box.width();
     const qreal h = box.height();
-    PaintBubble(painter, QRectF(box.x() + w * 0.04, box.y() + h * 0.04, w * 0.56, h * 0.5),
+    paintBubble(painter, QRectF(box.x() + w * 0.04, box.y() + h * 0.04, w * 0.56, h * 0.5),
                 QPointF(box.x() + w * 0.12, box.y() + h * 0.7), QStringLiteral("?"));
-    PaintBubble(painter, QRectF(box.x() + w * 0.42, box.y() + h * 0.36, w * 0.54, h * 0.46),
+    paintBubble(painter, QRectF(box.x() + w * 0.42, box.y() + h * 0.36, w * 0.54, h * 0.46),
                 QPointF(box.x() + w * 0.85, box.y() + h * 0.96), QStringLiteral("!"));
     painter.restore();
 }
 
-void PaintCupPicture(QPainter& painter, const QRectF& box)
+void paintCupPicture(QPainter& painter, const QRectF& box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -13,16 +13,16 @@
 namespace kubaro::ui {
 
 // A light-blue cross of square cells with a small hole in the middle.
-void PaintAppIcon(QPainter& painter, const QRectF& box);
+void paintAppIcon(QPainter& painter, const QRectF& box);
 // The same icon as scalable SVG markup, for the desktop's icon theme.
-QByteArray AppIconSvg();
+QByteArray appIconSvg();
 
 // Two blue speech bubbles, one with a red question mark and one with a red
 // exclamation mark: the picture of the confirmation dialog.
-void PaintQuestionPicture(QPainter& painter, const QRectF& box);
+void paintQuestionPicture(QPainter& painter, const QRectF& box);
 
 // A grey-blue cup with two handles: the picture of the name entry.
-void PaintCupPicture(QPainter& painter, const QRectF& box);
+void paintCupPicture(QPainter& painter, const QRectF& box);
 
 // A still picture that paints itself from a drawing function.
 class PictureWidget : public QWidget {

@@ -27,7 +27,7 @@ BoardSurface::BoardSurface(QWidget* parent)
     , m_sizePixels(kDesignSize / kTwipsPerPixel)
     , m_scaleUnits(kDesignSize)
 {
-    setGeometry(TwipsRect(kDesignPos, kDesignPos, kDesignSize, kDesignSize));
+    setGeometry(twipsRect(kDesignPos, kDesignPos, kDesignSize, kDesignSize));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The image is made when a level places the surface.

@@ -30,7 +30,7 @@ struct Ending {
 
 // Runs a program without waiting for it; done gets how it ended. The
 // process object outlives the call and goes when the program has ended.
-void RunInBackground(const QString& program, const QStringList& arguments, std::function<void(const Ending&)> done)
+void runInBackground(const QString& program, const QStringList& arguments, std::function<void(const Ending&)> done)
 {
     if (program.isEmpty()) {
         done({});
@@ -63,25 +63,25 @@ constexpr int kXdgOpenNoFile = 2;
 constexpr int kXdgOpenNoProgram = 3;
 
 // Asks xdg-mime for a default application of each .chm type in turn.
-void AskForChmViewer(int type, std::function<void(bool)> answer)
+void askForChmViewer(int type, std::function<void(bool)> answer)
 {
     if (type >= kChmTypes.size()) {
         answer(false);
         return;
     }
-    RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
+    runInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
                     {QStringLiteral("query"), QStringLiteral("default"), kChmTypes[type]},
                     [type, answer](const Ending& ending) {
                         if (ending.exited && ending.code == 0 && !ending.output.trimmed().isEmpty())
                             answer(true);
                         else
-                            AskForChmViewer(type + 1, answer);
+                            askForChmViewer(type + 1, answer);
                     });
 }
 
 } // namespace
 
-QString HelpTarget(const QString& appDir, bool chmViewer)
+QString helpTarget(const QString& appDir, bool chmViewer)
 {
     const QString html = appDir + QLatin1String(kHelpHtmlIndex);
     if (!chmViewer && QFileInfo::exists(html))
@@ -89,31 +89,31 @@ QString HelpTarget(const QString& appDir, bool chmViewer)
     return appDir + QLatin1String(kHelpFile);
 }
 
-QString HelpFailureText(const QString& target)
+QString helpFailureText(const QString& target)
 {
     return QStringLiteral("Не удалось открыть помощь: не найдено программы, которая показала бы файл справки "
                           "(для файлов CHM, например xchm, или веб-браузера).\n\nФайл: %1")
         .arg(target);
 }
 
-QString HelpMissingText(const QString& target)
+QString helpMissingText(const QString& target)
 {
     return QStringLiteral("Не удалось открыть помощь: файл справки не найден.\n\nФайл: %1").arg(target);
 }
 
-void OpenHelp(QWidget* owner, const QString& appDir)
+void openHelp(QWidget* owner, const QString& appDir)
 {
     const QPointer<QWidget> guard(owner);
-    AskForChmViewer(0, [guard, appDir](bool chmViewer) {
-        const QString target = HelpTarget(appDir, chmViewer);
-        RunInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {target},
+    askForChmViewer(0, [guard, appDir](bool chmViewer) {
+        const QString target = helpTarget(appDir, chmViewer);
+        runInBackground(QStandardPaths::findExecutable(QStringLiteral("xdg-open")), {target},
                         [guard, target](const Ending& ending) {
                             if (!guard)
                                 return;
                             if (!ending.started || (ending.exited && ending.code == kXdgOpenNoProgram))
-                                ShowWarning(guard, QStringLiteral("msgHelp"), HelpFailureText(target));
+                                showWarning(guard, QStringLiteral("msgHelp"), helpFailureText(target));
                             else if (ending.exited && ending.code == kXdgOpenNoFile)
-                                ShowWarning(guard, QStringLiteral("msgHelp"), HelpMissingText(target));
+                                showWarning(guard, QStringLiteral("msgHelp"), helpMissingText(target));
                         });
     });
 }

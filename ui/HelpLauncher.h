@@ -17,14 +17,14 @@ inline constexpr const char* kHelpHtmlIndex = "help/index.html";
 // Returns at once: the desktop is asked in the background. When no program
 // can show the help, or the file is not there, a message over owner says so;
 // when a program was found, it speaks for itself.
-void OpenHelp(QWidget* owner, const QString& appDir);
+void openHelp(QWidget* owner, const QString& appDir);
 
-// The file that OpenHelp opens, given whether a .chm viewer is set up.
-QString HelpTarget(const QString& appDir, bool chmViewer);
+// The file that openHelp opens, given whether a .chm viewer is set up.
+QString helpTarget(const QString& appDir, bool chmViewer);
 
 // The message shown when no program could show that file.
-QString HelpFailureText(const QString& target);
+QString helpFailureText(const QString& target);
 // The message shown when that file is not there.
-QString HelpMissingText(const QString& target);
+QString helpMissingText(const QString& target);
 
 } // namespace kubaro::ui

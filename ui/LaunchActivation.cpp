@@ -46,7 +46,7 @@ constexpr std::array<const char*, AtomCount> kAtomNames{
     "_NET_ACTIVE_WINDOW",   "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO",
 };
 
-bool InternAtoms(xcb_connection_t* connection, std::array<xcb_atom_t, AtomCount>& atoms)
+bool internAtoms(xcb_connection_t* connection, std::array<xcb_atom_t, AtomCount>& atoms)
 {
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
     for (std::size_t i = 0; i < AtomCount; ++i)
@@ -60,7 +60,7 @@ bool InternAtoms(xcb_connection_t* connection, std::array<xcb_atom_t, AtomCount>
     return all;
 }
 
-xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
 {
     const Reply<xcb_get_geometry_reply_t> reply(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
@@ -69,7 +69,7 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
 
 // Qt keeps the window's user time on a window of its own, which the main
 // window names in _NET_WM_USER_TIME_WINDOW; the window manager reads it there.
-xcb_window_t UserTimeWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t userTimeWindow)
+xcb_window_t userTimeWindow(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t userTimeWindow)
 {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, userTimeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
@@ -86,7 +86,7 @@ xcb_window_t UserTimeWindow(xcb_connection_t* connection, xcb_window_t window, x
 // bytes, the last ending with a zero byte: the first piece as
 // _NET_STARTUP_INFO_BEGIN, the rest as _NET_STARTUP_INFO, all naming the same
 // window of the sender, so that receivers join them.
-void SendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_window_t sender,
+void sendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_window_t sender,
                         const std::array<xcb_atom_t, AtomCount>& atoms, const QByteArray& message)
 {
     const qsizetype length = message.size() + 1;
@@ -102,14 +102,14 @@ void SendStartupMessage(xcb_connection_t* connection, xcb_window_t root, xcb_win
     }
 }
 
-bool ActivateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchIds& launch)
+bool activateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchIds& launch)
 {
     if (launch.startupId.isEmpty())
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     std::array<xcb_atom_t, AtomCount> atoms{};
-    const xcb_window_t root = RootOf(connection, id);
-    if (root == XCB_WINDOW_NONE || !InternAtoms(connection, atoms))
+    const xcb_window_t root = rootOf(connection, id);
+    if (root == XCB_WINDOW_NONE || !internAtoms(connection, atoms))
         return false;
 
     // The window answers this launch now: a window manager that keeps
@@ -118,10 +118,10 @@ bool ActivateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchId
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[NetStartupId], atoms[Utf8String], 8,
                         static_cast<quint32>(launch.startupId.size()), launch.startupId.constData());
 
-    const std::optional<quint32> time = StartupTime(launch.startupId);
+    const std::optional<quint32> time = startupTime(launch.startupId);
     if (time) {
         // The user's last action in this program was the launch...
-        const xcb_window_t userTime = UserTimeWindow(connection, id, atoms[NetWmUserTimeWindow]);
+        const xcb_window_t userTime = userTimeWindow(connection, id, atoms[NetWmUserTimeWindow]);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, userTime, atoms[NetWmUserTime], XCB_ATOM_CARDINAL,
                             32, 1, &*time);
         // ...and the focus is asked for as by an application (source 1), at
@@ -141,7 +141,7 @@ bool ActivateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchId
                        reinterpret_cast<const char*>(&event));
     }
 
-    SendStartupMessage(connection, root, id, atoms, StartupRemoveMessage(launch.startupId));
+    sendStartupMessage(connection, root, id, atoms, startupRemoveMessage(launch.startupId));
     xcb_flush(connection);
     return time.has_value();
 }
@@ -149,7 +149,7 @@ bool ActivateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchId
 // Qt 6.4's Wayland platform asks for the focus with the activation token it
 // finds in the environment, where a launcher puts it, and then takes it out.
 // The later copy's token is put there for that one request.
-bool ActivateOnWayland(QWidget& window, const LaunchIds& launch)
+bool activateOnWayland(QWidget& window, const LaunchIds& launch)
 {
     QWindow* handle = window.windowHandle();
     if (launch.activationToken.isEmpty() || handle == nullptr)
@@ -162,7 +162,7 @@ bool ActivateOnWayland(QWidget& window, const LaunchIds& launch)
 
 } // namespace
 
-QByteArray StartupRemoveMessage(const QByteArray& startupId)
+QByteArray startupRemoveMessage(const QByteArray& startupId)
 {
     QByteArray value = startupId;
     if (value.contains(' ') || value.contains('"') || value.contains('\\')) {
@@ -173,12 +173,12 @@ QByteArray StartupRemoveMessage(const QByteArray& startupId)
     return "remove: ID=" + value;
 }
 
-bool ActivateForLaunch(QWidget& window, const LaunchIds& launch)
+bool activateForLaunch(QWidget& window, const LaunchIds& launch)
 {
-    if (xcb_connection_t* connection = X11Connection())
-        return ActivateOnX11(connection, window, launch);
+    if (xcb_connection_t* connection = x11Connection())
+        return activateOnX11(connection, window, launch);
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        return ActivateOnWayland(window, launch);
+        return activateOnWayland(window, launch);
     return false;
 }
 

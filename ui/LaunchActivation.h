@@ -17,10 +17,10 @@ namespace kubaro::ui {
 // that the user wanted it: the time of the launch on X, the activation
 // token on Wayland. False when nothing asked for the focus (no id with a
 // time, no token, another platform): then the caller asks as it can.
-bool ActivateForLaunch(QWidget& window, const LaunchIds& launch);
+bool activateForLaunch(QWidget& window, const LaunchIds& launch);
 
 // The text of the startup-notification message that ends the sequence of
 // this id, with the id quoted as the protocol wants when it has to be.
-QByteArray StartupRemoveMessage(const QByteArray& startupId);
+QByteArray startupRemoveMessage(const QByteArray& startupId);
 
 } // namespace kubaro::ui

@@ -24,7 +24,7 @@ struct LaunchIds {
 };
 
 // The X server time in a startup id's _TIME suffix, if it has one.
-inline std::optional<quint32> StartupTime(QByteArrayView startupId)
+inline std::optional<quint32> startupTime(QByteArrayView startupId)
 {
     constexpr QByteArrayView kMark("_TIME");
     const qsizetype at = startupId.lastIndexOf(kMark);

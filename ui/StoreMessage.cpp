@@ -11,7 +11,7 @@ namespace kubaro::ui {
 
 namespace {
 
-QString Reason(int error)
+QString reason(int error)
 {
     switch (error) {
     case ENOSPC: return QStringLiteral("на диске нет места");
@@ -33,7 +33,7 @@ QString Reason(int error)
 
 } // namespace
 
-QString StoreFailureText(StoreWrite what, const QString& file, int error)
+QString storeFailureText(StoreWrite what, const QString& file, int error)
 {
     QString head;
     switch (what) {
@@ -42,12 +42,12 @@ QString StoreFailureText(StoreWrite what, const QString& file, int error)
     case StoreWrite::Settings: head = QStringLiteral("Настройки не сохранены."); break;
     case StoreWrite::RecordsTable: head = QStringLiteral("Таблица рекордов не сохранена."); break;
     }
-    return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, Reason(error));
+    return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, reason(error));
 }
 
-void ShowStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)
+void showStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)
 {
-    ShowWarning(owner, QStringLiteral("msgStore"), StoreFailureText(what, file, error));
+    showWarning(owner, QStringLiteral("msgStore"), storeFailureText(what, file, error));
 }
 
 } // namespace kubaro::ui

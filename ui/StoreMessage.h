@@ -20,9 +20,9 @@ inline constexpr int kStoreWrites = 4;
 
 // The message that tells the player what could not be kept, in which file,
 // and why (error is an errno value).
-QString StoreFailureText(StoreWrite what, const QString& file, int error);
+QString storeFailureText(StoreWrite what, const QString& file, int error);
 
 // Shows that message in a modal box over owner, and returns when it closes.
-void ShowStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error);
+void showStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error);
 
 } // namespace kubaro::ui

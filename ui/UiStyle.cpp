@@ -18,22 +18,22 @@
 
 namespace kubaro::ui {
 
-int TwipsToPixels(int twips)
+int twipsToPixels(int twips)
 {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
 
-QRect TwipsRect(int left, int top, int width, int height)
+QRect twipsRect(int left, int top, int width, int height)
 {
     // Round both corners, so that neighbouring controls keep their spacing.
-    const int x0 = TwipsToPixels(left);
-    const int y0 = TwipsToPixels(top);
-    return {x0, y0, TwipsToPixels(left + width) - x0, TwipsToPixels(top + height) - y0};
+    const int x0 = twipsToPixels(left);
+    const int y0 = twipsToPixels(top);
+    return {x0, y0, twipsToPixels(left + width) - x0, twipsToPixels(top + height) - y0};
 }
 
 namespace {
 
-QFont SansFont(int pixelSize, bool bold)
+QFont sansFont(int pixelSize, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
@@ -45,14 +45,14 @@ QFont SansFont(int pixelSize, bool bold)
 
 } // namespace
 
-QFont WindowFont(bool bold)
+QFont windowFont(bool bold)
 {
-    return SansFont(11, bold); // 8.25 pt at 96 dpi
+    return sansFont(11, bold); // 8.25 pt at 96 dpi
 }
 
-QFont CreditFont()
+QFont creditFont()
 {
-    return SansFont(9, false); // 6.75 pt at 96 dpi
+    return sansFont(9, false); // 6.75 pt at 96 dpi
 }
 
 } // namespace kubaro::ui
@@ -60,7 +60,7 @@ QFont CreditFont()
 namespace {
 
 // The relative luminance of a colour, from 0 (black) to 1 (white).
-double Luminance(const QColor& colour)
+double luminance(const QColor& colour)
 {
     const auto channel = [](double value) {
         return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
@@ -73,56 +73,56 @@ constexpr double kReadableContrast = 4.5;
 
 } // namespace
 
-double kubaro::ui::ContrastRatio(const QColor& a, const QColor& b)
+double kubaro::ui::contrastRatio(const QColor& a, const QColor& b)
 {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
+    const double la = luminance(a);
+    const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-bool kubaro::ui::IsDarkTheme(const QPalette& palette)
+bool kubaro::ui::isDarkTheme(const QPalette& palette)
 {
-    return Luminance(palette.color(QPalette::Window)) < Luminance(palette.color(QPalette::WindowText));
+    return luminance(palette.color(QPalette::Window)) < luminance(palette.color(QPalette::WindowText));
 }
 
-QColor kubaro::ui::ReadableOn(const QColor& colour, const QColor& background)
+QColor kubaro::ui::readableOn(const QColor& colour, const QColor& background)
 {
-    if (ContrastRatio(colour, background) >= kReadableContrast)
+    if (contrastRatio(colour, background) >= kReadableContrast)
         return colour;
     const QColor hsl = colour.toHsl();
-    const bool lighter = Luminance(background) < 0.18; // nearer black than white
+    const bool lighter = luminance(background) < 0.18; // nearer black than white
     QColor candidate = hsl;
     for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255; lightness += lighter ? 1 : -1) {
         candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness);
-        if (ContrastRatio(candidate, background) >= kReadableContrast)
+        if (contrastRatio(candidate, background) >= kReadableContrast)
             break;
     }
     return candidate.toRgb();
 }
 
-void kubaro::ui::SetTextColour(QWidget& label, const QColor& colour)
+void kubaro::ui::setTextColour(QWidget& label, const QColor& colour)
 {
     QPalette colours = label.palette();
     colours.setColor(QPalette::WindowText,
-                     IsDarkTheme(colours) ? ReadableOn(colour, colours.color(QPalette::Window)) : colour);
+                     isDarkTheme(colours) ? readableOn(colour, colours.color(QPalette::Window)) : colour);
     label.setPalette(colours);
 }
 
-void kubaro::ui::ShowWarning(QWidget* owner, const QString& name, const QString& text)
+void kubaro::ui::showWarning(QWidget* owner, const QString& name, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), text, QMessageBox::Ok, owner);
     box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    PrepareToShow(box, TitleBoxes::CloseOnly);
+    prepareToShow(box, TitleBoxes::CloseOnly);
     box.exec();
 }
 
-void kubaro::ui::SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,
+void kubaro::ui::setUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips,
                              int heightTwips)
 {
     window.setObjectName(name);
     window.setWindowTitle(title);
-    window.setFont(WindowFont());
-    window.setFixedSize(TwipsRect(0, 0, widthTwips, heightTwips).size());
+    window.setFont(windowFont());
+    window.setFixedSize(twipsRect(0, 0, widthTwips, heightTwips).size());
 }

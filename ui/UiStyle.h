@@ -18,14 +18,14 @@ namespace kubaro::ui {
 
 inline constexpr double kTwipsPerPixel = 15.0;
 
-int TwipsToPixels(int twips);
-QRect TwipsRect(int left, int top, int width, int height);
+int twipsToPixels(int twips);
+QRect twipsRect(int left, int top, int width, int height);
 
 // Verdana 8.25 pt where the machine has it, otherwise the nearest sans font
 // with Cyrillic letters.
-QFont WindowFont(bool bold = false);
+QFont windowFont(bool bold = false);
 // The small credit line of the main window.
-QFont CreditFont();
+QFont creditFont();
 
 // A dialog's frame: a title and a close box, no minimize or maximize box.
 inline constexpr Qt::WindowFlags kDialogFlags =
@@ -33,23 +33,23 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 
 // What every window of the program shares: its name, title, the program's
 // icon and font, and a fixed client size given in twips.
-void SetUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
+void setUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
 
 // The contrast of two colours as the eye sees it, from 1 (the same) to 21
 // (black on white).
-double ContrastRatio(const QColor& a, const QColor& b);
+double contrastRatio(const QColor& a, const QColor& b);
 // A theme with light text on a dark window.
-bool IsDarkTheme(const QPalette& palette);
+bool isDarkTheme(const QPalette& palette);
 // The colour itself where it reads well enough on the background (4.5:1);
 // otherwise the same hue, lighter on a dark background or darker on a light
 // one, just enough to read.
-QColor ReadableOn(const QColor& colour, const QColor& background);
+QColor readableOn(const QColor& colour, const QColor& background);
 // Gives a label's text a colour of its own. On a dark theme the colour is
 // made readable on the label's background; on a light one it is kept exactly.
-void SetTextColour(QWidget& label, const QColor& colour);
+void setTextColour(QWidget& label, const QColor& colour);
 
 // A warning in a modal box over owner, under the program's title, with one
 // "ОК" button; returns when it closes. The text is plain, never markup.
-void ShowWarning(QWidget* owner, const QString& name, const QString& text);
+void showWarning(QWidget* owner, const QString& name, const QString& text);
 
 } // namespace kubaro::ui

@@ -36,7 +36,7 @@ constexpr quint32 kMwmDecorMinimize = 1U << 5;
 
 // The frame that the window manager put around the last window it framed:
 // the best guess for the next window before it is framed.
-QMargins g_lastFrame;
+QMargins lastFrame;
 
 
 // The frame that the X window manager says it put around the window
@@ -44,9 +44,9 @@ QMargins g_lastFrame;
 // the window. Qt's own reckoning of the frame is not used: under some window
 // managers it walks the window tree and comes back with a frame of negative
 // size.
-QMargins X11FrameOf(xcb_connection_t* connection, const QWidget& window)
+QMargins x11FrameOf(xcb_connection_t* connection, const QWidget& window)
 {
-    const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return {};
     const xcb_get_property_cookie_t cookie = xcb_get_property(
@@ -65,10 +65,10 @@ QMargins X11FrameOf(xcb_connection_t* connection, const QWidget& window)
 
 // The frame around the window: nothing until the window manager has framed
 // it, or where there is none.
-QMargins FrameOf(const QWidget& window)
+QMargins frameOf(const QWidget& window)
 {
-    if (xcb_connection_t* connection = X11Connection())
-        return X11FrameOf(connection, window);
+    if (xcb_connection_t* connection = x11Connection())
+        return x11FrameOf(connection, window);
     const QWindow* handle = window.windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
     const bool sane = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
@@ -76,19 +76,19 @@ QMargins FrameOf(const QWidget& window)
 }
 
 // Centres the window as if it had this frame.
-void Centre(QWidget& window, const QMargins& frame)
+void centre(QWidget& window, const QMargins& frame)
 {
     const QScreen* screen = window.screen();
     if (!screen)
         return;
     const QRect client = window.geometry();
-    const QPoint corner = CentredIn(client.marginsAdded(frame), screen->availableGeometry());
+    const QPoint corner = centredIn(client.marginsAdded(frame), screen->availableGeometry());
     // A widget's move places its frame as the widget last knew it.
     const QPoint knownFrame = client.topLeft() - window.pos();
     window.move(corner + QPoint(frame.left(), frame.top()) - knownFrame);
 }
 
-void AskForBoxes(QWidget& window, TitleBoxes boxes);
+void askForBoxes(QWidget& window, TitleBoxes boxes);
 
 // Sees a window through its first showing. When it is about to map: asks the
 // window manager for the window's boxes and centres it, with the frame of the
@@ -112,21 +112,21 @@ public:
             if (event->type() == QEvent::Show && !m_shown) {
                 // The native window exists, and maps after this event.
                 m_shown = true;
-                m_used = g_lastFrame;
-                AskForBoxes(m_window, m_boxes);
+                m_used = lastFrame;
+                askForBoxes(m_window, m_boxes);
                 m_window.windowHandle()->installEventFilter(this);
-                Centre(m_window, m_used);
+                centre(m_window, m_used);
             } else if (event->type() == QEvent::Resize && m_shown) {
-                Centre(m_window, m_used);
+                centre(m_window, m_used);
             }
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move) {
             // Without a window manager no frame ever comes, and the first
             // place was right.
-            const QMargins frame = FrameOf(m_window);
+            const QMargins frame = frameOf(m_window);
             if (!frame.isNull()) {
-                g_lastFrame = frame;
+                lastFrame = frame;
                 if (frame != m_used)
-                    Centre(m_window, frame);
+                    centre(m_window, frame);
                 m_window.removeEventFilter(this);
                 watched->removeEventFilter(this);
                 deleteLater();
@@ -144,15 +144,15 @@ private:
 
 // Writes the window's Motif hints over the ones Qt derives from the window's
 // flags, which always offer a resizing border.
-void AskForBoxes(QWidget& window, TitleBoxes boxes)
+void askForBoxes(QWidget& window, TitleBoxes boxes)
 {
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11Connection();
     if (!connection)
         return; // not on X: the compositor draws what the window flags ask for
-    const xcb_atom_t hints = InternAtom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t hints = internAtom(connection, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE)
         return;
-    const MotifHints words = MotifHintsFor(boxes);
+    const MotifHints words = motifHintsFor(boxes);
     // flags, functions, decorations, input mode, status
     const std::array<quint32, 5> value{words.flags, words.functions, words.decorations, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.windowHandle()->winId()), hints, hints,
@@ -162,7 +162,7 @@ void AskForBoxes(QWidget& window, TitleBoxes boxes)
 
 } // namespace
 
-MotifHints MotifHintsFor(TitleBoxes boxes)
+MotifHints motifHintsFor(TitleBoxes boxes)
 {
     const bool minimize = boxes == TitleBoxes::MinimizeAndClose;
     return {kMwmHintsFunctions | kMwmHintsDecorations,
@@ -170,7 +170,7 @@ MotifHints MotifHintsFor(TitleBoxes boxes)
             kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu | (minimize ? kMwmDecorMinimize : 0U)};
 }
 
-QPoint CentredIn(const QRect& frame, const QRect& area)
+QPoint centredIn(const QRect& frame, const QRect& area)
 {
     QRect placed = frame;
     placed.moveCenter(area.center());
@@ -181,7 +181,7 @@ QPoint CentredIn(const QRect& frame, const QRect& area)
             clamp(placed.top(), placed.height(), area.top(), area.height())};
 }
 
-void PrepareToShow(QWidget& window, TitleBoxes boxes)
+void prepareToShow(QWidget& window, TitleBoxes boxes)
 {
     new FirstShowing(window, boxes);
 }

@@ -25,12 +25,12 @@ enum class TitleBoxes {
 // window manager has framed the window; until then the frame of an earlier
 // window stands in for it, and the window is centred again as soon as its
 // own frame is known.
-void PrepareToShow(QWidget& window, TitleBoxes boxes);
+void prepareToShow(QWidget& window, TitleBoxes boxes);
 
 // Where a window frame goes to be centred in an area and stay inside it; a
 // frame larger than the area keeps its top left corner, with the title bar,
 // inside it.
-QPoint CentredIn(const QRect& frame, const QRect& area);
+QPoint centredIn(const QRect& frame, const QRect& area);
 
 // The _MOTIF_WM_HINTS words (flags, functions, decorations) that ask for
 // these boxes and a fixed border.
@@ -39,6 +39,6 @@ struct MotifHints {
     quint32 functions;
     quint32 decorations;
 };
-MotifHints MotifHintsFor(TitleBoxes boxes);
+MotifHints motifHintsFor(TitleBoxes boxes);
 
 } // namespace kubaro::ui

@@ -37,41 +37,41 @@ public:
 frmName::frmName(QWidget* owner)
     : QDialog(owner, kDialogFlags)
 {
-    SetUpWindow(*this, QStringLiteral("frmName"), QStringLiteral("Регистрация рекордсмена..."), 6270, 1470);
+    setUpWindow(*this, QStringLiteral("frmName"), QStringLiteral("Регистрация рекордсмена..."), 6270, 1470);
 
     auto* fraName = new QFrame(this);
     fraName->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    fraName->setGeometry(TwipsRect(0, 0, 6255, 1455));
+    fraName->setGeometry(twipsRect(0, 0, 6255, 1455));
 
     for (const int left : {480, 4320}) {
-        auto* imgName = new PictureWidget(PaintCupPicture, fraName);
-        imgName->setGeometry(TwipsRect(left, 120, 1485, 1260));
+        auto* imgName = new PictureWidget(paintCupPicture, fraName);
+        imgName->setGeometry(twipsRect(left, 120, 1485, 1260));
         imgName->setAccessibleName(QStringLiteral("Кубок"));
     }
 
     auto* lblName = new QLabel(QStringLiteral("Поздравляем, Вы попали в таблицу рекордсменов!"), fraName);
-    lblName->setGeometry(TwipsRect(120, 240, 5895, 495));
+    lblName->setGeometry(twipsRect(120, 240, 5895, 495));
     lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblName->setWordWrap(true);
-    lblName->setFont(WindowFont(true));
+    lblName->setFont(windowFont(true));
 
     auto* fraNameS = new QGroupBox(QStringLiteral("Введите Ваше имя: "), fraName);
-    fraNameS->setGeometry(TwipsRect(1680, 720, 2895, 615));
+    fraNameS->setGeometry(twipsRect(1680, 720, 2895, 615));
 
     auto* lblNameS = new QLabel(QStringLiteral(">"), fraNameS);
-    lblNameS->setGeometry(TwipsRect(240, 260, 255, 285));
+    lblNameS->setGeometry(twipsRect(240, 260, 255, 285));
 
     txtName = new QLineEdit(fraNameS);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setAccessibleName(fraNameS->title().trimmed());
-    txtName->setGeometry(TwipsRect(480, 240, 2295, 285));
+    txtName->setGeometry(twipsRect(480, 240, 2295, 285));
     txtName->setMaxLength(kNameLength);
     txtName->setValidator(new NameValidator(txtName));
     connect(txtName, &QLineEdit::returnPressed, this, &QDialog::accept);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), fraName);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(TwipsRect(5040, 1080, 1095, 300));
+    cmdOK->setGeometry(twipsRect(5040, 1080, 1095, 300));
     cmdOK->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -90,10 +90,10 @@ void frmName::done(int result)
     QDialog::done(result);
 }
 
-QString AskPlayerName(QWidget* owner)
+QString askPlayerName(QWidget* owner)
 {
     frmName dialog(owner);
-    PrepareToShow(dialog, TitleBoxes::CloseOnly);
+    prepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
     modPano::playerName = dialog.name();
     return modPano::playerName;

@@ -33,6 +33,6 @@ private:
 };
 
 // Show the name entry modally and return the name typed.
-QString AskPlayerName(QWidget* owner);
+QString askPlayerName(QWidget* owner);
 
 } // namespace kubaro::ui

@@ -15,7 +15,7 @@
 
 namespace kubaro::ui {
 
-QString QuestionText(DialogMode mode)
+QString questionText(DialogMode mode)
 {
     static const std::array<const char*, 6> questions{
         "Вы действительно желаете начать новую игру?",
@@ -31,29 +31,29 @@ QString QuestionText(DialogMode mode)
 frmNewG::frmNewG(QWidget* owner, DialogMode mode)
     : QDialog(owner, kDialogFlags)
 {
-    SetUpWindow(*this, QStringLiteral("frmNewG"), QStringLiteral("Игра \"Kubaro\"..."), 5295, 1095);
+    setUpWindow(*this, QStringLiteral("frmNewG"), QStringLiteral("Игра \"Kubaro\"..."), 5295, 1095);
 
     auto* fraAsk = new QFrame(this);
-    fraAsk->setGeometry(TwipsRect(0, 0, 5295, 1095));
+    fraAsk->setGeometry(twipsRect(0, 0, 5295, 1095));
 
-    auto* imgAsk = new PictureWidget(PaintQuestionPicture, fraAsk);
-    imgAsk->setGeometry(TwipsRect(120, 120, 750, 750));
+    auto* imgAsk = new PictureWidget(paintQuestionPicture, fraAsk);
+    imgAsk->setGeometry(twipsRect(120, 120, 750, 750));
     imgAsk->setAccessibleName(QStringLiteral("Вопрос"));
 
-    lblAsk = new QLabel(QuestionText(mode), fraAsk);
+    lblAsk = new QLabel(questionText(mode), fraAsk);
     lblAsk->setObjectName(QStringLiteral("lblAsk"));
-    lblAsk->setGeometry(TwipsRect(960, 240, 4095, 495));
+    lblAsk->setGeometry(twipsRect(960, 240, 4095, 495));
     lblAsk->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblAsk->setWordWrap(true);
-    lblAsk->setFont(WindowFont(true));
+    lblAsk->setFont(windowFont(true));
 
     cmdYes = new QPushButton(QStringLiteral("Да"), fraAsk);
     cmdYes->setObjectName(QStringLiteral("cmdYes"));
-    cmdYes->setGeometry(TwipsRect(1080, 720, 1215, 300));
+    cmdYes->setGeometry(twipsRect(1080, 720, 1215, 300));
 
     cmdNo = new QPushButton(QStringLiteral("Нет"), this);
     cmdNo->setObjectName(QStringLiteral("cmdNo"));
-    cmdNo->setGeometry(TwipsRect(3720, 720, 1215, 300));
+    cmdNo->setGeometry(twipsRect(3720, 720, 1215, 300));
     cmdNo->raise();
 
     // Neither button is fixed as the default: Enter presses whichever has
@@ -81,7 +81,7 @@ bool AskConfirm(QWidget* owner, DialogMode mode)
 {
     modPano::dlgMode = mode;
     frmNewG dialog(owner, mode);
-    PrepareToShow(dialog, TitleBoxes::CloseOnly);
+    prepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
     modPano::dlgAnswer = dialog.answer();
     return modPano::dlgAnswer;

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace kubaro::ui {
 
-QString QuestionText(DialogMode mode);
+QString questionText(DialogMode mode);
 
 // The Yes/No question window.
 class frmNewG : public QDialog {

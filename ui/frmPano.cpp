@@ -47,7 +47,7 @@ const QColor kCreditColor(130, 130, 130);
 // figure with its caption.
 const char* const kFigureCaptions[] = {"Кубиков осталось:", "Счёт:", "Ход:", "Вариантов:", "Время:"};
 
-QString FigureCaption(Caption caption)
+QString figureCaption(Caption caption)
 {
     return QString::fromUtf8(kFigureCaptions[static_cast<int>(caption)]);
 }
@@ -65,7 +65,7 @@ const std::array<SettingItem, kColorSchemeCount> kColorItems = {
     {{"mnuColBl", "Синий"}, {"mnuColFl", "Фиолетовый"}, {"mnuColOr", "Оранжевый"}, {"mnuColKr", "Коричневый"}}};
 
 // Puts the check mark on one item of a group and takes it off the others.
-void CheckOnly(QAction* chosen)
+void checkOnly(QAction* chosen)
 {
     for (QAction* item : chosen->actionGroup()->actions())
         item->setChecked(item == chosen);
@@ -75,7 +75,7 @@ void CheckOnly(QAction* chosen)
 // group keeps the mark on one item itself: a group that Qt keeps exclusive
 // draws radio dots, where the menus have check marks.
 template <std::size_t N>
-std::array<QAction*, N> AddSettingItems(QMenu* menu, QActionGroup* group, const std::array<SettingItem, N>& table,
+std::array<QAction*, N> addSettingItems(QMenu* menu, QActionGroup* group, const std::array<SettingItem, N>& table,
                                         int checked)
 {
     std::array<QAction*, N> items{};
@@ -87,7 +87,7 @@ std::array<QAction*, N> AddSettingItems(QMenu* menu, QActionGroup* group, const 
         group->addAction(action);
         items[value] = action;
     }
-    CheckOnly(items.at(static_cast<std::size_t>(checked)));
+    checkOnly(items.at(static_cast<std::size_t>(checked)));
     return items;
 }
 
@@ -101,10 +101,10 @@ frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
     setWindowTitle(QStringLiteral("Игра \"Kubaro\""));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
+    setFont(windowFont());
 
     auto* client = new QWidget(this);
-    client->setFixedSize(TwipsRect(0, 0, kClientWidth, kClientHeight).size());
+    client->setFixedSize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
     setCentralWidget(client);
     createBoard(client);
     createPanel(client);
@@ -143,9 +143,9 @@ void frmPano::createBoard(QWidget* client)
 QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, bool value)
 {
     auto* label = new QLabel(text, panel);
-    label->setGeometry(TwipsRect(45, top, 1905, 255));
+    label->setGeometry(twipsRect(45, top, 1905, 255));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(WindowFont(value));
+    label->setFont(windowFont(value));
     label->setTextFormat(Qt::PlainText); // a restored time is shown as stored, never as markup
     return label;
 }
@@ -155,28 +155,28 @@ void frmPano::createPanel(QWidget* client)
     auto* fraPanoGL = new QFrame(client);
     fraPanoGL->setObjectName(QStringLiteral("fraPanoGL"));
     fraPanoGL->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    fraPanoGL->setGeometry(TwipsRect(5820, -40, 1980, 5828));
+    fraPanoGL->setGeometry(twipsRect(5820, -40, 1980, 5828));
     createFigures(fraPanoGL);
 
     // linBr_02 and linBr_01: an etched separator.
     auto* separator = new QFrame(fraPanoGL);
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    separator->setGeometry(TwipsRect(15, 3810, 1940, 30));
+    separator->setGeometry(twipsRect(15, 3810, 1940, 30));
 
     createButtons(fraPanoGL);
 
     lblMain = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), fraPanoGL);
     lblMain->setObjectName(QStringLiteral("lblMain"));
-    lblMain->setGeometry(TwipsRect(120, 5660, 1695, 255));
+    lblMain->setGeometry(twipsRect(120, 5660, 1695, 255));
     lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblMain->setFont(CreditFont());
+    lblMain->setFont(creditFont());
     colourPanel();
 }
 
 void frmPano::createFigures(QWidget* panel)
 {
     const auto figure = [this, panel](const char* name, Caption caption, int top) {
-        addPanelLabel(panel, FigureCaption(caption), top, false);
+        addPanelLabel(panel, figureCaption(caption), top, false);
         QLabel* value = addPanelLabel(panel, QString(), top + 240, true);
         value->setObjectName(QString::fromLatin1(name));
         // Tab reaches each figure, read-only, so that a screen reader reads
@@ -202,12 +202,12 @@ void frmPano::colourPanel()
     // is the theme's link colour: the colour it gives text that must stand out
     // as active, which every theme keeps readable on its own background.
     const QPalette& theme = palette();
-    SetTextColour(*lblSqr, theme.color(QPalette::Highlight));
-    SetTextColour(*lblSum, kScoreColor);
-    SetTextColour(*lblHod, theme.color(QPalette::Link));
-    SetTextColour(*lblVar, kJumpsColor);
-    SetTextColour(*lblTime, theme.color(QPalette::Link));
-    SetTextColour(*lblMain, kCreditColor);
+    setTextColour(*lblSqr, theme.color(QPalette::Highlight));
+    setTextColour(*lblSum, kScoreColor);
+    setTextColour(*lblHod, theme.color(QPalette::Link));
+    setTextColour(*lblVar, kJumpsColor);
+    setTextColour(*lblTime, theme.color(QPalette::Link));
+    setTextColour(*lblMain, kCreditColor);
 }
 
 void frmPano::changeEvent(QEvent* event)
@@ -222,7 +222,7 @@ void frmPano::createButtons(QWidget* panel)
     const auto button = [this, panel](const char* name, const char* caption, int top, void (frmPano::*click)()) {
         auto* push = new QPushButton(QString::fromUtf8(caption), panel);
         push->setObjectName(QString::fromLatin1(name));
-        push->setGeometry(TwipsRect(140, top, 1695, 300));
+        push->setGeometry(twipsRect(140, top, 1695, 300));
         push->setFocusPolicy(Qt::TabFocus);
         connect(push, &QPushButton::clicked, this, click);
         return push;
@@ -268,8 +268,8 @@ void frmPano::createMenus()
     auto* colors = new QActionGroup(this);
     levels->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     colors->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    m_levelItems = AddSettingItems(mnuUrov, levels, kLevelItems, kDefaultLevel);
-    m_colorItems = AddSettingItems(mnuCol, colors, kColorItems, kDefaultColorScheme);
+    m_levelItems = addSettingItems(mnuUrov, levels, kLevelItems, kDefaultLevel);
+    m_colorItems = addSettingItems(mnuCol, colors, kColorItems, kDefaultColorScheme);
     connect(levels, &QActionGroup::triggered, this, [this](QAction* chosen) { chooseSetting(Setting::Level, chosen); });
     connect(colors, &QActionGroup::triggered, this, [this](QAction* chosen) { chooseSetting(Setting::Color, chosen); });
 
@@ -296,22 +296,22 @@ void frmPano::createTimers()
 
 void frmPano::LoadSettings()
 {
-    modPano::appDir = modPano::AppDirFrom(QCoreApplication::applicationDirPath());
-    const StoredSettings settings = ReadSettings(m_store);
+    modPano::appDir = modPano::appDirFrom(QCoreApplication::applicationDirPath());
+    const StoredSettings settings = readSettings(m_store);
     if (m_defaultsLater) {
         // At start-up the window comes first: the defaults go to the disk
         // once it is on the screen.
         m_defaultsLater = false;
-        QTimer::singleShot(0, this, [this] { storeMissingDefaults(ReadSettings(m_store)); });
+        QTimer::singleShot(0, this, [this] { storeMissingDefaults(readSettings(m_store)); });
     } else {
         storeMissingDefaults(settings);
     }
-    m_game.ApplySettings(settings.level, settings.color);
+    m_game.applySettings(settings.level, settings.color);
 }
 
 void frmPano::storeMissingDefaults(const StoredSettings& found)
 {
-    if (const WriteResult written = StoreMissingDefaults(m_store, found); !written)
+    if (const WriteResult written = kubaro::storeMissingDefaults(m_store, found); !written)
         reportStoreFailure(StoreWrite::Settings, written);
 }
 
@@ -330,7 +330,7 @@ void frmPano::mnuNewG_Click()
 {
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return;
-    NewGame();
+    newGame();
 }
 
 void frmPano::cmdGameS_Click()
@@ -360,12 +360,12 @@ void frmPano::mnuLoadG_Click()
 
 void frmPano::chooseSetting(Setting setting, QAction* item)
 {
-    CheckOnly(item); // a choice of the item that had the mark leaves it on
-    if (const WriteResult written = SaveSetting(m_store, setting, FormatNumber(item->data().toInt())); !written)
+    checkOnly(item); // a choice of the item that had the mark leaves it on
+    if (const WriteResult written = saveSetting(m_store, setting, formatNumber(item->data().toInt())); !written)
         reportStoreFailure(StoreWrite::Settings, written);
     if (state().inGame && !AskConfirm(this, DialogMode::NewGame))
         return; // the game goes on as it started; the new choice waits for the next one
-    NewGame();
+    newGame();
 }
 
 void frmPano::mnuRecords_Click()
@@ -373,13 +373,13 @@ void frmPano::mnuRecords_Click()
     frmRes records(m_store, this);
     if (!records.defaultsStored())
         reportStoreFailure(StoreWrite::RecordsTable, records.defaultsStored());
-    PrepareToShow(records, TitleBoxes::CloseOnly);
+    prepareToShow(records, TitleBoxes::CloseOnly);
     records.exec();
 }
 
 void frmPano::mnuHelp_Click()
 {
-    OpenHelp(this, modPano::appDir);
+    openHelp(this, modPano::appDir);
 }
 
 void frmPano::mnuExit_Click()
@@ -401,11 +401,11 @@ void frmPano::showEvent(QShowEvent* event)
         m_watchingScreen = true;
         connect(window, &QWindow::screenChanged, this, [this] {
             if (picPano->matchDevicePixelRatio())
-                m_game.RedrawCells();
+                m_game.redrawCells();
         });
     }
     if (picPano->matchDevicePixelRatio())
-        m_game.RedrawCells();
+        m_game.redrawCells();
 }
 
 void frmPano::closeEvent(QCloseEvent* event)
@@ -426,14 +426,14 @@ void frmPano::Form_Unload()
     QCoreApplication::quit();
 }
 
-void frmPano::EndNow()
+void frmPano::endNow()
 {
     m_ending = true;
     tmrEndG.stop(); // as at a confirmed exit
     QCoreApplication::exit(0); // also ends the loop of any dialog still open
 }
 
-void frmPano::BringToFront(const LaunchIds& launch)
+void frmPano::bringToFront(const LaunchIds& launch)
 {
     showNormal();
     raise();
@@ -444,7 +444,7 @@ void frmPano::BringToFront(const LaunchIds& launch)
         modal->raise();
         front = modal;
     }
-    if (ActivateForLaunch(*front, launch))
+    if (activateForLaunch(*front, launch))
         return;
     // Without the launch's time or token: X ignores a focus request stamped
     // earlier than the last change of focus, and Qt stamps it with the time
@@ -461,7 +461,7 @@ void frmPano::BringToFront(const LaunchIds& launch)
     });
 }
 
-void frmPano::NewGame()
+void frmPano::newGame()
 {
     LoadSettings();
     m_game.StartGame();
@@ -477,31 +477,31 @@ void frmPano::tmrEndG_Timer()
 
 void frmPano::UpdateRecords()
 {
-    RecordResult();
+    recordResult();
     if (m_ending)
         return;
     if (AskConfirm(this, DialogMode::PlayAgain))
-        NewGame();
+        newGame();
     else
         StopGame();
 }
 
-void frmPano::RecordResult()
+void frmPano::recordResult()
 {
     const GameState& s = state();
     RecordsUpdate records(m_store, modPano::appDir);
-    records.Dump();
-    records.Merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
-                  [this] { return AskPlayerName(this).toStdString(); });
+    records.dump();
+    records.merge({std::string(), s.levelTag, s.score, static_cast<std::int16_t>(s.cubesLeft)},
+                  [this] { return askPlayerName(this).toStdString(); });
     if (m_ending)
         return; // the work files go with the update
-    if (const WriteResult written = records.WriteBack(); !written)
+    if (const WriteResult written = records.writeBack(); !written)
         reportStoreFailure(StoreWrite::Records, written);
 }
 
 void frmPano::SaveGame()
 {
-    if (const WriteResult written = WriteSavedGame(m_store, SaveText(state())); !written)
+    if (const WriteResult written = writeSavedGame(m_store, saveText(state())); !written)
         reportStoreFailure(StoreWrite::SavedGame, written);
 }
 
@@ -514,26 +514,26 @@ void frmPano::reportStoreFailure(StoreWrite what, WriteResult failed)
     const QString file = m_store.filePath();
     const int error = failed.error;
     if (isVisible()) {
-        ShowStoreFailure(this, what, file, error);
+        showStoreFailure(this, what, file, error);
         return;
     }
     // Found before the window is shown (at start-up): told once it is.
-    QTimer::singleShot(0, this, [this, what, file, error] { ShowStoreFailure(this, what, file, error); });
+    QTimer::singleShot(0, this, [this, what, file, error] { showStoreFailure(this, what, file, error); });
 }
 
 void frmPano::LoadGame()
 {
     // A text that describes no game that can go on counts as no save.
-    const std::optional<RestoredGame> restored = ParseSaveText(ReadSavedGame(m_store));
+    const std::optional<RestoredGame> restored = parseSaveText(readSavedGame(m_store));
     if (!restored) {
         if (AskConfirm(this, DialogMode::NoSave))
-            NewGame();
+            newGame();
         return;
     }
-    if (const WriteResult written = SaveSetting(m_store, Setting::Level, restored->levelText); !written)
+    if (const WriteResult written = saveSetting(m_store, Setting::Level, restored->levelText); !written)
         reportStoreFailure(StoreWrite::Settings, written);
     LoadSettings();
-    m_game.Restore(*restored);
+    m_game.restore(*restored);
 }
 
 void frmPano::setCaption(Caption caption, const std::string& text)
@@ -548,7 +548,7 @@ void frmPano::setCaption(Caption caption, const std::string& text)
     }
     const QString shown = QString::fromStdString(text);
     label->setText(shown);
-    label->setAccessibleName(FigureCaption(caption) + QLatin1Char(' ') + shown);
+    label->setAccessibleName(figureCaption(caption) + QLatin1Char(' ') + shown);
     if (caption == Caption::Sqr)
         describeBoard();
 }
@@ -559,7 +559,7 @@ void frmPano::describeBoard()
     const QString cubes = lblSqr->text();
     QString text = QStringLiteral("Уровень «%1», %2×%2. ")
                        .arg(QString::fromUtf8(kLevelItems.at(level).caption))
-                       .arg(Levels().at(level).side);
+                       .arg(levels().at(level).side);
     if (cubes == QLatin1String("0"))
         text += QStringLiteral("Кубиков на доске нет.");
     else
@@ -578,7 +578,7 @@ void frmPano::setTimer(Timer timer, int periodMs)
 
 void frmPano::drawCell(int col, int row, Look look)
 {
-    picPano->drawCell(col, row, state().cellSize, ColorsOf(look, state().palette));
+    picPano->drawCell(col, row, state().cellSize, colorsOf(look, state().palette));
 }
 
 void frmPano::beginCells()
@@ -605,12 +605,12 @@ void frmPano::clearBoard()
 
 void frmPano::checkLevel(int level)
 {
-    CheckOnly(m_levelItems.at(static_cast<std::size_t>(level)));
+    checkOnly(m_levelItems.at(static_cast<std::size_t>(level)));
 }
 
 void frmPano::checkColor(ColorScheme scheme)
 {
-    CheckOnly(m_colorItems.at(static_cast<std::size_t>(scheme)));
+    checkOnly(m_colorItems.at(static_cast<std::size_t>(scheme)));
 }
 
 void frmPano::setSaveEnabled(bool enabled)

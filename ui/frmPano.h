@@ -32,7 +32,7 @@ class frmPano : public QMainWindow, private GameView {
     Q_OBJECT
 
 public:
-    explicit frmPano(SettingsStore& store, SecondOfMinute secondOfMinute = LocalSecondOfMinute);
+    explicit frmPano(SettingsStore& store, SecondOfMinute secondOfMinute = localSecondOfMinute);
 
     const GameState& state() const { return m_game.state(); }
 
@@ -42,11 +42,11 @@ public:
     void StopGame();
     // End the program as a confirmed exit does, without asking: for a
     // signal to end. A records update under way stops before it writes.
-    void EndNow();
+    void endNow();
     // Show the window above the others, with the keyboard focus: for a
     // later copy of the program that ends in its favour, answering that
     // copy's launch.
-    void BringToFront(const LaunchIds& launch);
+    void bringToFront(const LaunchIds& launch);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -107,9 +107,9 @@ private:
     void tmrEndG_Timer();
     void UpdateRecords();
     // The finished game's result through the records table, name included.
-    void RecordResult();
+    void recordResult();
     // Settings, then a game start: every new game goes this way.
-    void NewGame();
+    void newGame();
 
     void SaveGame();
     void LoadGame();

@@ -65,7 +65,7 @@ protected:
     }
 };
 
-QAccessibleInterface* RowAccessible(const QString&, QObject* object)
+QAccessibleInterface* rowAccessible(const QString&, QObject* object)
 {
     if (auto* row = qobject_cast<ResRow*>(object))
         return new QAccessibleWidget(row, QAccessible::ListItem);
@@ -77,23 +77,23 @@ QAccessibleInterface* RowAccessible(const QString&, QObject* object)
 frmRes::frmRes(SettingsStore& store, QWidget* owner)
     : QDialog(owner, kDialogFlags)
 {
-    SetUpWindow(*this, QStringLiteral("frmRes"), QStringLiteral("\"Kubaro\" Top 20"), 6975, 5655);
+    setUpWindow(*this, QStringLiteral("frmRes"), QStringLiteral("\"Kubaro\" Top 20"), 6975, 5655);
 
     auto* fraRes = new QFrame(this);
     fraRes->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    fraRes->setGeometry(TwipsRect(0, 0, 6975, 5655));
+    fraRes->setGeometry(twipsRect(0, 0, 6975, 5655));
 
     auto* lblResNaz = new QLabel(QStringLiteral("Лучшие результаты"), fraRes);
-    lblResNaz->setGeometry(TwipsRect(120, 240, 6735, 255));
+    lblResNaz->setGeometry(twipsRect(120, 240, 6735, 255));
     lblResNaz->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblResNaz->setFont(WindowFont(true));
+    lblResNaz->setFont(windowFont(true));
 
     auto* rule = new QFrame(fraRes); // linBr_02 and linBr_01
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    rule->setGeometry(TwipsRect(10, 600, 6930, 30));
+    rule->setGeometry(twipsRect(10, 600, 6930, 30));
 
     static const bool rowsSpeak = [] {
-        QAccessible::installFactory(RowAccessible);
+        QAccessible::installFactory(rowAccessible);
         return true;
     }();
     (void)rowsSpeak;
@@ -106,34 +106,34 @@ frmRes::frmRes(SettingsStore& store, QWidget* owner)
 void frmRes::createRow(QWidget* frame, int i)
 {
     std::array<QLabel*, kRecordRows>* arrays[] = {&lblMesto, &lblName, &lblLev, &lblSum, &lblSqr};
-    const RecordRow start = DefaultRecordRow();
+    const RecordRow start = defaultRecordRow();
     const QString texts[] = {QStringLiteral("%1.").arg(i + 1), QString::fromStdString(start.name),
-                             QString::fromStdString(start.levelTag), QString::fromStdString(FormatNumber(start.score)),
-                             QString::fromStdString(FormatNumber(start.cubesLeft))};
+                             QString::fromStdString(start.levelTag), QString::fromStdString(formatNumber(start.score)),
+                             QString::fromStdString(formatNumber(start.cubesLeft))};
     const auto row = static_cast<std::size_t>(i);
     const int top = 720 + 240 * i;
     auto* line = new ResRow(frame);
     line->setObjectName(QStringLiteral("resRow%1").arg(i));
-    line->setGeometry(TwipsRect(kRowLeft, top, kRowWidth, 255));
+    line->setGeometry(twipsRect(kRowLeft, top, kRowWidth, 255));
     rows[row] = line;
     for (std::size_t k = 0; k < std::size(kColumns); ++k) {
         const Column& column = kColumns[k];
         auto* label = new QLabel(texts[k], line);
         // Where the frame would place it, in the row's own coordinates.
-        label->setGeometry(TwipsRect(column.left, top, column.width, 255).translated(-line->pos()));
+        label->setGeometry(twipsRect(column.left, top, column.width, 255).translated(-line->pos()));
         label->setAlignment(column.alignment | Qt::AlignTop);
-        label->setFont(WindowFont(column.bold));
+        label->setFont(windowFont(column.bold));
         label->setToolTip(QString::fromUtf8(column.tooltip));
         label->setTextFormat(Qt::PlainText); // a stored name is never markup
         (*arrays[k])[row] = label;
     }
-    SetTextColour(*lblSum[row], palette().color(QPalette::Highlight));
-    SetTextColour(*lblSqr[row], kCubesColor);
+    setTextColour(*lblSum[row], palette().color(QPalette::Highlight));
+    setTextColour(*lblSqr[row], kCubesColor);
 }
 
 void frmRes::Form_Load(SettingsStore& store)
 {
-    const auto [values, defaults] = ReadRecordValues(store);
+    const auto [values, defaults] = readRecordValues(store);
     m_defaults = defaults;
     for (std::size_t row = 0; row < values.size(); ++row) {
         // Shown as stored, numbers included; items a value lacks keep the

@@ -5,7 +5,7 @@
 
 namespace kubaro::ui::modPano {
 
-QString AppDirFrom(const QString& folder)
+QString appDirFrom(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

@@ -31,7 +31,7 @@ inline bool dlgAnswer = false;
 inline QString playerName;
 
 // folder with exactly one trailing "/" ("/" stays "/").
-QString AppDirFrom(const QString& folder);
+QString appDirFrom(const QString& folder);
 
 } // namespace modPano
 } // namespace kubaro::ui

@@ -16,12 +16,12 @@
 
 namespace {
 
-QImage Draw(int size)
+QImage draw(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    kubaro::ui::PaintAppIcon(painter, QRectF(0, 0, size, size));
+    kubaro::ui::paintAppIcon(painter, QRectF(0, 0, size, size));
     return image;
 }
 
@@ -29,14 +29,14 @@ QImage Draw(int size)
 // nearest for a title bar, a task bar or a switcher.
 constexpr int kWindowIconSizes[] = {16, 32, 48};
 
-bool WritePixels(const QString& path)
+bool writePixels(const QString& path)
 {
     QByteArray text = "// Made by make_icons from the icon's artwork.\nconstexpr int kWindowIconSizes[] = {";
     for (const int size : kWindowIconSizes)
         text += QByteArray::number(size) + (size == kWindowIconSizes[std::size(kWindowIconSizes) - 1] ? "" : ", ");
     text += "};\nconstexpr std::uint32_t kWindowIconPixels[] = {\n";
     for (const int size : kWindowIconSizes) {
-        const QImage image = Draw(size);
+        const QImage image = draw(size);
         for (int y = 0; y < size; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < size; ++x)
@@ -58,14 +58,14 @@ int main(int argc, char* argv[])
     const QString name = QString::fromLocal8Bit(argv[2]);
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
-        if (!QDir().mkpath(folder) || !Draw(size).save(folder + QLatin1Char('/') + name + QStringLiteral(".png")))
+        if (!QDir().mkpath(folder) || !draw(size).save(folder + QLatin1Char('/') + name + QStringLiteral(".png")))
             return 1;
     }
     const QString scalable = root + QStringLiteral("/scalable/apps");
     QFile svg(scalable + QLatin1Char('/') + name + QStringLiteral(".svg"));
     if (!QDir().mkpath(scalable) || !svg.open(QIODevice::WriteOnly))
         return 1;
-    if (svg.write(kubaro::ui::AppIconSvg()) <= 0)
+    if (svg.write(kubaro::ui::appIconSvg()) <= 0)
         return 1;
-    return WritePixels(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    return writePixels(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }

@@ -78,7 +78,7 @@ TEST_F(SingleInstanceTest, CopiesOnOneStoreSeeEachOther)
     QTemporaryDir other;
     const QString linked = other.filePath(QStringLiteral("kubaro.ini"));
     ASSERT_TRUE(QFile::link(store, linked));
-    EXPECT_EQ(SingleInstance::LockPath(linked), lock);
+    EXPECT_EQ(SingleInstance::lockPath(linked), lock);
     const pid_t running = holdInChild();
     EXPECT_FALSE(SingleInstance(linked).acquire());
     // A store of its own is another game.
@@ -304,14 +304,14 @@ TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
 
 TEST(RaiseMessage, CarriesOnlyAcceptableIdsInOnePieceOfPipe)
 {
-    EXPECT_EQ(SingleInstance::RaiseMessage({}), "raise\n");
-    EXPECT_EQ(SingleInstance::RaiseMessage({"id_TIME1", "tok"}), "raise startup=id_TIME1 token=tok\n");
-    EXPECT_EQ(SingleInstance::RaiseMessage({"with space", "new\nline"}), "raise\n");
+    EXPECT_EQ(SingleInstance::raiseMessage({}), "raise\n");
+    EXPECT_EQ(SingleInstance::raiseMessage({"id_TIME1", "tok"}), "raise startup=id_TIME1 token=tok\n");
+    EXPECT_EQ(SingleInstance::raiseMessage({"with space", "new\nline"}), "raise\n");
     const QByteArray longest(kubaro::app::kMaxLaunchIdLength, 'x');
-    const QByteArray message = SingleInstance::RaiseMessage({longest, longest});
+    const QByteArray message = SingleInstance::raiseMessage({longest, longest});
     EXPECT_LE(message.size(), SingleInstance::kMaxMessageLength + 1);
     EXPECT_LT(message.size(), PIPE_BUF);
-    EXPECT_EQ(SingleInstance::ReadRequests(message), (std::vector<LaunchIds>{{longest, longest}}));
+    EXPECT_EQ(SingleInstance::readRequests(message), (std::vector<LaunchIds>{{longest, longest}}));
 }
 
 TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)

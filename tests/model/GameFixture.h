@@ -21,7 +21,7 @@ protected:
 
     void start(int level, const std::string& color = "1")
     {
-        game.ApplySettings(std::to_string(level), color);
+        game.applySettings(std::to_string(level), color);
         game.StartGame();
     }
 
@@ -42,28 +42,28 @@ protected:
     // Start a game from a drawn position, the way a restore hands one over.
     void startFromPicture(const std::vector<std::string_view>& rows, int score = 0)
     {
-        game.ApplySettings("0", "1");
+        game.applySettings("0", "1");
         RestoredGame restored;
         restored.lastRow = static_cast<int>(rows.size()) - 1;
-        restored.layout = LayoutFromPicture(rows);
+        restored.layout = layoutFromPicture(rows);
         restored.score = score;
         restored.levelText = "0";
-        game.Restore(restored);
+        game.restore(restored);
     }
 
     // A game of a level's own layout, restored at a given time.
     void startAtTime(int level, int hour, int min, int sec)
     {
-        game.ApplySettings(std::to_string(level), "1");
+        game.applySettings(std::to_string(level), "1");
         RestoredGame restored;
-        const LevelSpec& chosen = Levels()[static_cast<std::size_t>(level)];
+        const LevelSpec& chosen = levels()[static_cast<std::size_t>(level)];
         restored.lastRow = chosen.lastIndex();
-        restored.layout = MakeLayout(chosen);
+        restored.layout = makeLayout(chosen);
         restored.levelText = std::to_string(level);
         restored.clockHour = static_cast<std::uint8_t>(hour);
         restored.clockMin = static_cast<std::uint8_t>(min);
         restored.clockSec = static_cast<std::uint8_t>(sec);
-        game.Restore(restored);
+        game.restore(restored);
     }
 };
 

@@ -37,7 +37,7 @@ TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
         EXPECT_EQ(view.caption(Caption::Time), "00:00");
         EXPECT_EQ(view.timer(Timer::Clock), kClockPeriodMs);
         EXPECT_EQ(view.checkedLevel, row.level);
-        const LevelSpec& info = Levels()[static_cast<std::size_t>(row.level)];
+        const LevelSpec& info = levels()[static_cast<std::size_t>(row.level)];
         EXPECT_EQ(static_cast<int>(view.cells.size()), info.side * info.side);
         EXPECT_EQ(view.look(0, 0), Look::Void);
         EXPECT_EQ(view.look(info.centre(), info.centre()), Look::Empty);
@@ -60,7 +60,7 @@ TEST_F(GameFixture, GameStartDrawsTheBoardThenCountsThenStartsTheClock)
 TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
 {
     for (int level = 0; level < kLevelCount; ++level) {
-        const LevelSpec& info = Levels()[static_cast<std::size_t>(level)];
+        const LevelSpec& info = levels()[static_cast<std::size_t>(level)];
         const int m = info.centre();
         const std::pair<int, int> sources[] = {{m - 2, m}, {m, m - 2}, {m + 2, m}, {m, m + 2}};
         for (const auto& [sc, sr] : sources) {
@@ -176,13 +176,13 @@ TEST_F(GameFixture, AJumpGoesTwoCellsOverACubeAndNothingElseIsOne)
         SCOPED_TRACE(row.what);
         startFromPicture(row.before, 100);
         ASSERT_TRUE(st().inGame);
-        const std::vector<std::string> before = PictureOf(st().board);
+        const std::vector<std::string> before = pictureOf(st().board);
         const int cubes = st().cubesLeft;
         press(row.from.first, row.from.second);
         ASSERT_TRUE(st().selActive);
         press(row.to.first, row.to.second);
         const bool jumped = !row.after.empty();
-        EXPECT_EQ(PictureOf(st().board), jumped ? row.after : before);
+        EXPECT_EQ(pictureOf(st().board), jumped ? row.after : before);
         EXPECT_EQ(st().cubesLeft, jumped ? cubes - 1 : cubes);
         EXPECT_EQ(st().moveCount, jumped ? 1 : 0);
         EXPECT_EQ(st().score, jumped ? 110 : 100);
@@ -286,13 +286,13 @@ TEST_F(GameFixture, NewGamesStartFromScratch)
 TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
 {
     start(2);
-    game.ApplySettings("3", "1");
+    game.applySettings("3", "1");
     game.StartGame();
     EXPECT_EQ(st().lastRow, 20);
     EXPECT_EQ(view.checkedLevel, 2);
     EXPECT_EQ(view.caption(Caption::Sqr), "376");
 
-    game.ApplySettings("abc", "1"); // not a number: level 0
+    game.applySettings("abc", "1"); // not a number: level 0
     game.StartGame();
     EXPECT_EQ(st().lastRow, 6);
     EXPECT_EQ(st().levelTag, "нач.");
@@ -303,14 +303,14 @@ TEST_F(GameFixture, GameStartWithNoLevelOrColourEverAppliedPlaysTheDefaults)
     for (const char* level : {"", "7"}) {
         RecordingView freshView;
         Game fresh(freshView, [] { return 0; });
-        fresh.ApplySettings(level, "");
+        fresh.applySettings(level, "");
         EXPECT_EQ(freshView.checkedLevel, -1);
         EXPECT_EQ(fresh.state().palette, Palette{}); // black until a colour is applied
         fresh.StartGame();
         EXPECT_EQ(fresh.state().lastRow, 6);
         EXPECT_EQ(freshView.caption(Caption::Sqr), "32");
         EXPECT_EQ(freshView.checkedLevel, 0);
-        EXPECT_EQ(fresh.state().palette, MakePalette(kDefaultColorScheme)); // not a black board
+        EXPECT_EQ(fresh.state().palette, makePalette(kDefaultColorScheme)); // not a black board
         EXPECT_EQ(freshView.checkedColor, kDefaultColorScheme);
     }
 }
@@ -321,7 +321,7 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     press(3, 1); // a pick in the game being replaced
     RestoredGame restored;
     restored.lastRow = 20;
-    restored.layout = MakeLayout(Levels()[2]);
+    restored.layout = makeLayout(levels()[2]);
     restored.layout.set(10, 8, static_cast<std::uint8_t>(CellState::Empty));
     restored.layout.set(0, 0, 7); // a damaged cell value
     restored.score = 250;
@@ -330,8 +330,8 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     restored.timeText = "0:05:17";
     // Restored under a Level setting that names another level, or none.
     restored.levelText = "2";
-    game.ApplySettings("", "1");
-    game.Restore(restored);
+    game.applySettings("", "1");
+    game.restore(restored);
 
     EXPECT_FALSE(st().restoring);
     EXPECT_FALSE(st().selActive);
@@ -349,7 +349,7 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     EXPECT_EQ(view.caption(Caption::Sqr), "375");
 
     // The next start is a plain new game again.
-    game.ApplySettings("2", "1");
+    game.applySettings("2", "1");
     game.StartGame();
     EXPECT_EQ(st().score, 100);
     EXPECT_EQ(st().moveCount, 0);
@@ -395,14 +395,14 @@ TEST_F(GameFixture, StopGameCancelsTheRecordsDelayOfAnEndedGame)
 
 TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)
 {
-    game.RedrawCells();
+    game.redrawCells();
     EXPECT_TRUE(view.cells.empty()); // no game yet
     start(0);
     jump(3, 1, 3, 3);
     press(2, 2);
     view.cells.clear();
     const std::size_t mark = view.log.size();
-    game.RedrawCells();
+    game.redrawCells();
     EXPECT_EQ(view.cells.size(), 49u);
     EXPECT_EQ(view.look(2, 2), Look::Lit);
     EXPECT_EQ(view.look(3, 1), Look::Empty);
@@ -411,7 +411,7 @@ TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)
 
     game.StopGame();
     view.cells.clear();
-    game.RedrawCells();
+    game.redrawCells();
     EXPECT_TRUE(view.cells.empty());
 }
 
@@ -423,23 +423,23 @@ TEST_F(GameFixture, EveryNewGameStartsFromItsLevelsOwnLayout)
     jump(6, 4, 6, 6);
     RestoredGame restored;
     restored.lastRow = 2;
-    restored.layout = LayoutFromPicture({"CCE", "...", "..."});
+    restored.layout = layoutFromPicture({"CCE", "...", "..."});
     restored.score = 20;
     restored.levelText = "0";
-    game.Restore(restored);
+    game.restore(restored);
     for (const char* unreadable : {"", "3", "", "x"}) {
         SCOPED_TRACE(unreadable);
-        game.ApplySettings(unreadable, "1");
+        game.applySettings(unreadable, "1");
         game.StartGame();
         EXPECT_EQ(st().lastRow, 6);
         EXPECT_EQ(st().cubesLeft, 32);
         EXPECT_EQ(st().score, 0);
         EXPECT_EQ(view.caption(Caption::Sum), "0");
-        EXPECT_EQ(st().layout, MakeLayout(Levels()[0]));
+        EXPECT_EQ(st().layout, makeLayout(levels()[0]));
     }
-    game.ApplySettings("2", "1");
+    game.applySettings("2", "1");
     game.StartGame();
-    game.ApplySettings("", "1");
+    game.applySettings("", "1");
     game.StartGame();
     EXPECT_EQ(st().cubesLeft, 376);
     EXPECT_EQ(st().score, 100);
@@ -449,7 +449,7 @@ namespace {
 
 // The jumps counted the plain way: every cube, every direction along a row
 // or a column, over a cube into an empty cell.
-int JumpsOneByOne(const Board& board)
+int jumpsOneByOne(const Board& board)
 {
     int n = 0;
     for (int r = 0; r < board.side(); ++r) {
@@ -479,7 +479,7 @@ TEST(CountJumps, AgreesWithCountingEachCubeOnRandomBoards)
                 for (int c = 0; c < side; ++c)
                     board.set(c, r, static_cast<CellState>(next() % 3));
             }
-            ASSERT_EQ(CountJumps(board), JumpsOneByOne(board)) << "side " << side << ", round " << round;
+            ASSERT_EQ(countJumps(board), jumpsOneByOne(board)) << "side " << side << ", round " << round;
         }
     }
 }

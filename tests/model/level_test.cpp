@@ -21,7 +21,7 @@ TEST(Levels, TableHoldsTheThreeBoards)
     };
     for (int level = 0; level < kLevelCount; ++level) {
         SCOPED_TRACE(level);
-        const LevelSpec& info = Levels()[static_cast<std::size_t>(level)];
+        const LevelSpec& info = levels()[static_cast<std::size_t>(level)];
         const Row& row = expected[level];
         EXPECT_EQ(info.level, level);
         EXPECT_EQ(info.side, row.side);
@@ -34,7 +34,7 @@ TEST(Levels, TableHoldsTheThreeBoards)
         EXPECT_GT(info.scale, info.side * info.cellSize);
         EXPECT_LE(info.scale, info.side * info.cellSize + 1);
 
-        const Layout layout = MakeLayout(info);
+        const Layout layout = makeLayout(info);
         int cubes = 0;
         int board = 0;
         for (int r = 0; r < info.side; ++r) {
@@ -55,14 +55,14 @@ TEST(Levels, TableHoldsTheThreeBoards)
 TEST(Levels, BeginnerLayoutIsTheCross)
 {
     Board board(7, CellState::Void);
-    const Layout layout = MakeLayout(Levels()[0]);
+    const Layout layout = makeLayout(levels()[0]);
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c)
             board.set(c, r, static_cast<CellState>(layout.at(c, r)));
     const std::vector<std::string> expected{
         "..CCC..", "..CCC..", "CCCCCCC", "CCCECCC", "CCCCCCC", "..CCC..", "..CCC..",
     };
-    EXPECT_EQ(test::PictureOf(board), expected);
+    EXPECT_EQ(test::pictureOf(board), expected);
 }
 
 TEST(Levels, SettingTextsNameALevelOnlyWhenExactlyZeroOneOrTwo)
@@ -74,9 +74,9 @@ TEST(Levels, SettingTextsNameALevelOnlyWhenExactlyZeroOneOrTwo)
     const Row rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {" 2", 2}, {"1.0", 1}, {"abc", 0},
                         {"3", -1}, {"-1", -1}, {"1.5", -1}, {"2x", 2}};
     for (const Row& row : rows) {
-        const auto info = LevelFromSetting(row.text);
+        const auto info = levelFromSetting(row.text);
         EXPECT_EQ(info ? info->level : -1, row.level) << row.text;
     }
-    EXPECT_EQ(LevelFromSide(13)->level, 1);
-    EXPECT_FALSE(LevelFromSide(8));
+    EXPECT_EQ(levelFromSide(13)->level, 1);
+    EXPECT_FALSE(levelFromSide(8));
 }

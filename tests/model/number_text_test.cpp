@@ -24,17 +24,17 @@ TEST(NumberText, ReadsTheLongestLeadingDecimalNumber)
         {"1e3", 1},        {"  -0.25x", -0.25}, {"5 6", 5},    {"нач.", 0},
     };
     for (const Row& row : rows)
-        EXPECT_DOUBLE_EQ(ReadNumber(row.text), row.value) << '"' << row.text << '"';
+        EXPECT_DOUBLE_EQ(readNumber(row.text), row.value) << '"' << row.text << '"';
 }
 
 TEST(NumberText, OverlongNumbersStayFinite)
 {
     const std::string huge(400, '9');
-    EXPECT_TRUE(std::isinf(ReadNumber(huge)));
-    EXPECT_TRUE(std::isinf(ReadNumber("-" + huge)));
-    EXPECT_EQ(ReadNumber("0." + std::string(400, '0') + "1"), 0.0);
-    EXPECT_EQ(ReadWhole<std::int32_t>(huge), INT32_MAX);
-    EXPECT_EQ(ReadWhole<std::int32_t>("-" + huge), INT32_MIN);
+    EXPECT_TRUE(std::isinf(readNumber(huge)));
+    EXPECT_TRUE(std::isinf(readNumber("-" + huge)));
+    EXPECT_EQ(readNumber("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(readWhole<std::int32_t>(huge), INT32_MAX);
+    EXPECT_EQ(readWhole<std::int32_t>("-" + huge), INT32_MIN);
 }
 
 TEST(NumberText, WholeNumbersRoundHalfToEvenAndClampToTheirWidth)
@@ -59,24 +59,24 @@ TEST(NumberText, WholeNumbersRoundHalfToEvenAndClampToTheirWidth)
         {"-2147483649", -2147483648LL, -32768, 0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(ReadWhole<std::int32_t>(row.text), row.int32) << row.text;
-        EXPECT_EQ(ReadWhole<std::int16_t>(row.text), row.int16) << row.text;
-        EXPECT_EQ(ReadWhole<std::uint8_t>(row.text), row.uint8) << row.text;
+        EXPECT_EQ(readWhole<std::int32_t>(row.text), row.int32) << row.text;
+        EXPECT_EQ(readWhole<std::int16_t>(row.text), row.int16) << row.text;
+        EXPECT_EQ(readWhole<std::uint8_t>(row.text), row.uint8) << row.text;
     }
 }
 
 TEST(NumberText, WritesPlainDecimal)
 {
-    EXPECT_EQ(FormatNumber(0), "0");
-    EXPECT_EQ(FormatNumber(300), "300");
-    EXPECT_EQ(FormatNumber(-40), "-40");
-    EXPECT_EQ(FormatNumber(INT32_MIN), "-2147483648");
+    EXPECT_EQ(formatNumber(0), "0");
+    EXPECT_EQ(formatNumber(300), "300");
+    EXPECT_EQ(formatNumber(-40), "-40");
+    EXPECT_EQ(formatNumber(INT32_MIN), "-2147483648");
 }
 
 TEST(NumberText, SaturatingAddNeverOverflows)
 {
-    EXPECT_EQ(SaturatingAdd(5, -3), 2);
-    EXPECT_EQ(SaturatingAdd(INT32_MAX, 10), INT32_MAX);
-    EXPECT_EQ(SaturatingAdd(INT32_MIN, -3760), INT32_MIN);
-    EXPECT_EQ(SaturatingAdd(INT32_MIN, INT64_MIN), INT32_MIN);
+    EXPECT_EQ(saturatingAdd(5, -3), 2);
+    EXPECT_EQ(saturatingAdd(INT32_MAX, 10), INT32_MAX);
+    EXPECT_EQ(saturatingAdd(INT32_MIN, -3760), INT32_MIN);
+    EXPECT_EQ(saturatingAdd(INT32_MIN, INT64_MIN), INT32_MIN);
 }

@@ -20,7 +20,7 @@ TEST(Palette, SchemesSetCubeAndLitColoursOnly)
         {3, {169, 141, 107}, {187, 171, 149}},
     };
     for (const Row& row : rows) {
-        const Palette p = MakePalette(row.scheme);
+        const Palette p = makePalette(row.scheme);
         EXPECT_EQ(p[Palette::CubeFill], row.cube);
         EXPECT_EQ(p[Palette::LitFill], row.lit);
         EXPECT_EQ(p[Palette::VoidFill], (Rgb{221, 222, 206}));
@@ -33,11 +33,11 @@ TEST(Palette, SchemesSetCubeAndLitColoursOnly)
 
 TEST(Palette, LooksPickFillAndBevel)
 {
-    const Palette p = MakePalette(2);
-    EXPECT_EQ(ColorsOf(Look::Void, p), (CellColors{p[Palette::VoidFill], p[Palette::LightEdge], p[Palette::SoftEdge]}));
-    EXPECT_EQ(ColorsOf(Look::Cube, p), (CellColors{p[Palette::CubeFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
-    EXPECT_EQ(ColorsOf(Look::Empty, p), (CellColors{p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]}));
-    EXPECT_EQ(ColorsOf(Look::Lit, p), (CellColors{p[Palette::LitFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
+    const Palette p = makePalette(2);
+    EXPECT_EQ(colorsOf(Look::Void, p), (CellColors{p[Palette::VoidFill], p[Palette::LightEdge], p[Palette::SoftEdge]}));
+    EXPECT_EQ(colorsOf(Look::Cube, p), (CellColors{p[Palette::CubeFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
+    EXPECT_EQ(colorsOf(Look::Empty, p), (CellColors{p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]}));
+    EXPECT_EQ(colorsOf(Look::Lit, p), (CellColors{p[Palette::LitFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
 }
 
 TEST(Palette, ColorTextsNameASchemeOnlyWhenExactlyZeroToThree)
@@ -48,7 +48,7 @@ TEST(Palette, ColorTextsNameASchemeOnlyWhenExactlyZeroToThree)
     };
     const Row rows[] = {{"2", 2}, {"1.0", 1}, {" 3", 3}, {"5", -1}, {"-1", -1}, {"letters", 0}, {"", 0}};
     for (const Row& row : rows) {
-        const auto scheme = ColorSchemeFromSetting(row.text);
+        const auto scheme = colorSchemeFromSetting(row.text);
         EXPECT_EQ(scheme ? *scheme : -1, row.scheme) << row.text;
     }
 }

@@ -45,7 +45,7 @@ protected:
 // did not exit normally. What the child changes (limits, mounts, its user)
 // stays there.
 template <typename Body>
-int InChild(Body body)
+int inChild(Body body)
 {
     const pid_t child = fork();
     if (child == 0)
@@ -61,14 +61,14 @@ inline constexpr int kSkipped = 77;
 inline constexpr uid_t kOtherUser = 65534;
 
 // The command line that runs a program as that user, as setpriv runs it.
-inline std::vector<std::string> AsOtherUser()
+inline std::vector<std::string> asOtherUser()
 {
     return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 }
 
 // Makes the calling process the other user, as setpriv above does; false
 // when it cannot (a test that needs it is then skipped).
-inline bool BecomeOtherUser()
+inline bool becomeOtherUser()
 {
     return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0
         && setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
@@ -80,7 +80,7 @@ class OtherUserLocks {
 public:
     explicit OtherUserLocks(const std::vector<QString>& paths)
     {
-        std::vector<std::string> words = AsOtherUser();
+        std::vector<std::string> words = asOtherUser();
         for (const QString& path : paths) {
             words.emplace_back("flock");
             words.emplace_back("-s");

@@ -25,44 +25,44 @@ using namespace kubaro;
 namespace {
 
 // The text a writer gives value i in generation g.
-std::string Generation(int g, int i)
+std::string generation(int g, int i)
 {
-    return "gen" + FormatNumber(g) + "-" + FormatNumber(i) + ",нач.," + FormatNumber(g) + ",0;" + std::string(200, 'x');
+    return "gen" + formatNumber(g) + "-" + formatNumber(i) + ",нач.," + formatNumber(g) + ",0;" + std::string(200, 'x');
 }
 
 // Runs records update after records update, the k-th with score k, each
 // followed by a save, until it is killed.
-[[noreturn]] void WriteForever(const QString& path, const QString& programDir, bool records)
+[[noreturn]] void writeForever(const QString& path, const QString& programDir, bool records)
 {
     SettingsStore store(path);
     for (int g = 1;; ++g) {
         if (records) {
             RecordsUpdate update(store, programDir);
-            update.Dump();
-            update.Merge({"", "про.", g, 0}, [g] { return "Игрок " + FormatNumber(g); });
-            if (!update.WriteBack() || !WriteSavedGame(store, Generation(g, 99)))
+            update.dump();
+            update.merge({"", "про.", g, 0}, [g] { return "Игрок " + formatNumber(g); });
+            if (!update.writeBack() || !writeSavedGame(store, generation(g, 99)))
                 std::abort();
         }
     }
 }
 
-// The table after the first k updates of WriteForever: the newest first.
-std::vector<std::string> TableAfter(int k)
+// The table after the first k updates of writeForever: the newest first.
+std::vector<std::string> tableAfter(int k)
 {
     std::vector<std::string> table;
     for (int i = 0; i < kRecordRows; ++i) {
         const int score = k - i;
-        table.push_back(score > 0 ? "Игрок " + FormatNumber(score) + ",про.," + FormatNumber(score) + ",0;"
+        table.push_back(score > 0 ? "Игрок " + formatNumber(score) + ",про.," + formatNumber(score) + ",0;"
                                   : std::string(kDefaultRecordValue));
     }
     return table;
 }
 
-int GenerationOf(const std::string& value)
+int generationOf(const std::string& value)
 {
     if (value.rfind("gen", 0) != 0)
         return -1;
-    return ReadWhole<std::int32_t>(value.substr(3));
+    return readWhole<std::int32_t>(value.substr(3));
 }
 
 class CrashTest : public test::StoreFixture {
@@ -73,7 +73,7 @@ protected:
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            WriteForever(store.filePath(), programDir, records);
+            writeForever(store.filePath(), programDir, records);
         usleep(static_cast<useconds_t>(microseconds));
         kill(child, SIGKILL);
         int status = 0;
@@ -93,7 +93,7 @@ TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
         writeAndKill(true, 2000 + static_cast<int>(random() % 40000));
         std::vector<std::string> table;
         for (int i = 0; i < kRecordRows; ++i)
-            table.push_back(get(layout::kRecordKey, RecordValueName(i)));
+            table.push_back(get(layout::kRecordKey, recordValueName(i)));
         if (table[0].empty()) {
             // Killed before its first update stored anything: nothing at all.
             ASSERT_EQ(table, std::vector<std::string>(kRecordRows));
@@ -101,14 +101,14 @@ TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
         }
         // Each kill leaves the table of one whole update: row 1 tells which,
         // and every other row must be that table's.
-        const int k = ReadWhole<std::int32_t>(SplitRecordValue(table[0]).at(2));
-        ASSERT_EQ(table, TableAfter(k));
+        const int k = readWhole<std::int32_t>(SplitRecordValue(table[0]).at(2));
+        ASSERT_EQ(table, tableAfter(k));
         // The save comes after its update and is whole.
-        const std::string save = ReadSavedGame(store);
-        const int g = save.empty() ? 0 : GenerationOf(save);
+        const std::string save = readSavedGame(store);
+        const int g = save.empty() ? 0 : generationOf(save);
         ASSERT_TRUE(g == k || g == k - 1) << "save " << g << " after table " << k;
         if (!save.empty()) {
-            ASSERT_EQ(save, Generation(g, 99));
+            ASSERT_EQ(save, generation(g, 99));
         }
         most = std::max(most, k);
         // The next writer starts from this store again, as the next run of
@@ -122,9 +122,9 @@ TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
 {
     {
         RecordsUpdate update(store, programDir);
-        update.Dump();
-        update.Merge({"", "про.", 3840, 1}, [] { return std::string("Победитель"); });
-        if (!update.WriteBack())
+        update.dump();
+        update.merge({"", "про.", 3840, 1}, [] { return std::string("Победитель"); });
+        if (!update.writeBack())
             std::abort();
     }
     std::mt19937 random(11);

@@ -26,24 +26,24 @@ protected:
     void storeValues(const Values& values)
     {
         for (std::size_t i = 0; i < values.size(); ++i)
-            set(layout::kRecordKey, RecordValueName(static_cast<int>(i)), values[i]);
+            set(layout::kRecordKey, recordValueName(static_cast<int>(i)), values[i]);
     }
     Values storedValues() const
     {
         Values values;
         for (int i = 0; i < kRecordRows; ++i)
-            values.push_back(get(layout::kRecordKey, RecordValueName(i)));
+            values.push_back(get(layout::kRecordKey, recordValueName(i)));
         return values;
     }
     void update(const RecordRow& result, const QString& typed, const QString& folder)
     {
         RecordsUpdate records(store, folder);
-        records.Dump();
-        records.Merge(result, [&] {
+        records.dump();
+        records.merge(result, [&] {
             ++namesAsked;
             return typed.toStdString();
         });
-        ASSERT_TRUE(records.WriteBack());
+        ASSERT_TRUE(records.writeBack());
     }
     void update(const RecordRow& result, const QString& typed = QStringLiteral("Вася"))
     {
@@ -53,8 +53,8 @@ protected:
     {
         return QFile::exists(programDir + QStringLiteral("recold.tmp")) || QFile::exists(programDir + QStringLiteral("recnew.tmp"));
     }
-    static Values Defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
-    static Values Scores(std::initializer_list<int> scores)
+    static Values defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
+    static Values scores(std::initializer_list<int> scores)
     {
         Values values;
         for (const int score : scores)
@@ -67,10 +67,10 @@ protected:
 
 TEST(RecordValues, NamesSplittingAndRows)
 {
-    EXPECT_EQ(RecordValueName(0), "Rec00");
-    EXPECT_EQ(RecordValueName(9), "Rec09");
-    EXPECT_EQ(RecordValueName(10), "Rec010");
-    EXPECT_EQ(RecordValueName(19), "Rec019");
+    EXPECT_EQ(recordValueName(0), "Rec00");
+    EXPECT_EQ(recordValueName(9), "Rec09");
+    EXPECT_EQ(recordValueName(10), "Rec010");
+    EXPECT_EQ(recordValueName(19), "Rec019");
 
     EXPECT_EQ(SplitRecordValue("Нет,нач.,0,0;"), (Values{"Нет", "нач.", "0", "0"}));
     EXPECT_EQ(SplitRecordValue("a,b,c,d,e,f;"), (Values{"a", "b", "c", "d"}));
@@ -78,36 +78,36 @@ TEST(RecordValues, NamesSplittingAndRows)
     EXPECT_EQ(SplitRecordValue("a,b"), (Values{"a"}));
     EXPECT_TRUE(SplitRecordValue("no separator").empty());
 
-    EXPECT_EQ(RowFromValue("Вася,про.,0300,01;xyz"), (RecordRow{"Вася", "про.", 300, 1}));
-    EXPECT_EQ(RowFromValue("Вася,люб.;"), (RecordRow{"Вася", "люб.", 0, 0}));
-    EXPECT_EQ(RowFromValue("junk"), DefaultRecordRow());
-    EXPECT_EQ(RowFromValue("x,y,9999999999,99999;"), (RecordRow{"x", "y", INT32_MAX, INT16_MAX}));
-    EXPECT_EQ(RowFromValue(std::string(300, 'n') + ",нач.,1,1;").name, std::string(20, 'n'));
-    EXPECT_EQ(RecordValue(DefaultRecordRow()), kDefaultRecordValue);
+    EXPECT_EQ(rowFromValue("Вася,про.,0300,01;xyz"), (RecordRow{"Вася", "про.", 300, 1}));
+    EXPECT_EQ(rowFromValue("Вася,люб.;"), (RecordRow{"Вася", "люб.", 0, 0}));
+    EXPECT_EQ(rowFromValue("junk"), defaultRecordRow());
+    EXPECT_EQ(rowFromValue("x,y,9999999999,99999;"), (RecordRow{"x", "y", INT32_MAX, INT16_MAX}));
+    EXPECT_EQ(rowFromValue(std::string(300, 'n') + ",нач.,1,1;").name, std::string(20, 'n'));
+    EXPECT_EQ(recordValue(defaultRecordRow()), kDefaultRecordValue);
 }
 
 TEST(RecordValues, NamesGoInAsTyped)
 {
-    EXPECT_EQ(RecordName(""), "Без имени");
-    EXPECT_EQ(RecordName("   "), "Без имени");
-    EXPECT_EQ(RecordName("  Вася"), "  Вася");
-    EXPECT_EQ(RecordName(QString(25, QChar(0x0416)).toStdString()), QString(20, QChar(0x0416)).toStdString());
+    EXPECT_EQ(recordName(""), "Без имени");
+    EXPECT_EQ(recordName("   "), "Без имени");
+    EXPECT_EQ(recordName("  Вася"), "  Вася");
+    EXPECT_EQ(recordName(QString(25, QChar(0x0416)).toStdString()), QString(20, QChar(0x0416)).toStdString());
 }
 
 TEST(RecordValues, RecordLinesCarryQuotesInNames)
 {
     for (const RecordRow& row : {RecordRow{"Ва\"ся", "нач.", -20, 3}, RecordRow{"\"", "про.", 3840, 1},
-                                 RecordRow{"", "", 0, 0}, DefaultRecordRow()}) {
-        std::string line = RecordLine(row);
+                                 RecordRow{"", "", 0, 0}, defaultRecordRow()}) {
+        std::string line = recordLine(row);
         ASSERT_EQ(line.substr(line.size() - 2), "\r\n");
         line.resize(line.size() - 2);
         RecordRow back;
-        ASSERT_TRUE(ParseRecordLine(line, back)) << line;
+        ASSERT_TRUE(parseRecordLine(line, back)) << line;
         EXPECT_EQ(back, row);
     }
     RecordRow ignored;
-    EXPECT_FALSE(ParseRecordLine("", ignored));
-    EXPECT_FALSE(ParseRecordLine("\"a\",\"b\",1", ignored));
+    EXPECT_FALSE(parseRecordLine("", ignored));
+    EXPECT_FALSE(parseRecordLine("\"a\",\"b\",1", ignored));
 }
 
 TEST_F(RecordsTest, MergePlacesTheResult)
@@ -119,11 +119,11 @@ TEST_F(RecordsTest, MergePlacesTheResult)
         Values after;
         int names;
     };
-    const Values defaults19 = Defaults(19);
+    const Values defaults19 = defaults(19);
     Values firstOnEmpty{"Вася,нач.,300,1;"};
     firstOnEmpty.insert(firstOnEmpty.end(), defaults19.begin(), defaults19.end());
 
-    const Values twenty = Scores({2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800,
+    const Values twenty = scores({2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800,
                                   700, 600, 500, 400, 300, 200, 100});
     Values tie = twenty;
     tie.insert(tie.begin() + 2, "Вася,люб.,1800,5;");
@@ -136,7 +136,7 @@ TEST_F(RecordsTest, MergePlacesTheResult)
 
     const Case cases[] = {
         {"empty store, place 1", {}, {"", "нач.", 300, 1}, firstOnEmpty, 1},
-        {"negative score does not enter", {}, {"", "нач.", -20, 17}, Defaults(20), 0},
+        {"negative score does not enter", {}, {"", "нач.", -20, 17}, defaults(20), 0},
         {"a tie goes ahead", twenty, {"", "люб.", 1800, 5}, tie, 1},
         {"entering at place 20", twenty, {"", "нач.", 100, 9}, last, 1},
         {"below every row", twenty, {"", "нач.", 99, 9}, twenty, 0},
@@ -145,7 +145,7 @@ TEST_F(RecordsTest, MergePlacesTheResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < kRecordRows; ++i)
-            set(layout::kRecordKey, RecordValueName(i), "");
+            set(layout::kRecordKey, recordValueName(i), "");
         storeValues(c.before);
         namesAsked = 0;
         update(c.result);
@@ -179,7 +179,7 @@ TEST_F(RecordsTest, ProgramFolderThatCannotHoldFilesStillUpdates)
     QFile file(blocked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    storeValues(Scores({500, 400}));
+    storeValues(scores({500, 400}));
     update({"", "люб.", 450, 2}, QStringLiteral("Вася"), blocked + QStringLiteral("/"));
     const Values values = storedValues();
     EXPECT_EQ(values[0], "P500,нач.,500,1;");
@@ -213,11 +213,11 @@ TEST_F(RecordsTest, WorkFilesOfAKilledUpdateAreNeitherTrustedNorLeft)
         QFile file(programDir + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < kRecordRows; ++i)
-            file.write(QByteArray::fromStdString(RecordLine({"Stale", "про.", 900, 1})));
+            file.write(QByteArray::fromStdString(recordLine({"Stale", "про.", 900, 1})));
     }
-    storeValues(Scores({500}));
+    storeValues(scores({500}));
     update({"", "нач.", 300, 1});
-    Values expected = Defaults(20);
+    Values expected = defaults(20);
     expected[0] = "P500,нач.,500,1;";
     expected[1] = "Вася,нач.,300,1;";
     EXPECT_EQ(storedValues(), expected);
@@ -234,11 +234,11 @@ TEST_F(RecordsTest, WorkFilesInAProgramFolderThePlayerCannotWriteAreNeverRead)
         QFile file(programDir + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (int i = 0; i < kRecordRows; ++i)
-            file.write(QByteArray::fromStdString(RecordLine({"Stale", "про.", 900, 1})));
+            file.write(QByteArray::fromStdString(recordLine({"Stale", "про.", 900, 1})));
         file.close();
         ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
-    storeValues(Scores({500}));
+    storeValues(scores({500}));
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
     ASSERT_EQ(chmod(QFile::encodeName(programDir).constData(), 0755), 0);
     const QString storeFolder = QFileInfo(path).absolutePath();
@@ -247,21 +247,21 @@ TEST_F(RecordsTest, WorkFilesInAProgramFolderThePlayerCannotWriteAreNeverRead)
     ASSERT_EQ(chown(QFile::encodeName(path).constData(), test::kOtherUser, test::kOtherUser), 0);
     QFile::remove(storeFolder + QStringLiteral("/.kubaro.ini.lock")); // root's, from the writes above
 
-    const int status = test::InChild([&] {
-        if (!test::BecomeOtherUser())
+    const int status = test::inChild([&] {
+        if (!test::becomeOtherUser())
             return test::kSkipped;
         if (access(QFile::encodeName(programDir).constData(), W_OK) == 0)
             return 10; // the folder can be written after all: nothing is tested
         SettingsStore player(path);
         RecordsUpdate records(player, programDir);
-        records.Dump();
-        records.Merge({"", "нач.", 300, 1}, [] { return std::string("Вася"); });
-        return records.WriteBack() ? 0 : 1;
+        records.dump();
+        records.merge({"", "нач.", 300, 1}, [] { return std::string("Вася"); });
+        return records.writeBack() ? 0 : 1;
     });
     if (status == test::kSkipped)
         GTEST_SKIP() << "cannot become user " << test::kOtherUser;
     ASSERT_EQ(status, 0);
-    Values expected = Defaults(20);
+    Values expected = defaults(20);
     expected[0] = "P500,нач.,500,1;";
     expected[1] = "Вася,нач.,300,1;";
     EXPECT_EQ(storedValues(), expected);
@@ -271,11 +271,11 @@ TEST_F(RecordsTest, WorkFilesGoEvenWhenTheUpdateStopsHalfWay)
 {
     {
         RecordsUpdate records(store, programDir);
-        records.Dump();
+        records.dump();
         EXPECT_TRUE(QFile::exists(programDir + QStringLiteral("recold.tmp")));
     }
     EXPECT_FALSE(workFilesLeft());
-    EXPECT_EQ(storedValues(), Defaults(20)); // the dump stored the default rows
+    EXPECT_EQ(storedValues(), defaults(20)); // the dump stored the default rows
 }
 
 TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
@@ -285,41 +285,41 @@ TEST_F(RecordsTest, EachStepGoesOnFromTheWorkFileTheStepBeforeWrote)
         QFile file(programDir + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (int i = 0; i < kRecordRows; ++i)
-            file.write(QByteArray::fromStdString(RecordLine({player, "проф.", score, 5})));
+            file.write(QByteArray::fromStdString(recordLine({player, "проф.", score, 5})));
     };
     RecordsUpdate records(store, programDir);
-    records.Dump();
+    records.dump();
     overwrite(RecordsUpdate::kOldFile, "Old", 50); // the merge reads the dump's file
-    records.Merge({"", "нач.", 60, 1}, [] { return std::string("New"); });
-    EXPECT_EQ(storedValues(), Defaults(20)); // nothing stored before the write-back
+    records.merge({"", "нач.", 60, 1}, [] { return std::string("New"); });
+    EXPECT_EQ(storedValues(), defaults(20)); // nothing stored before the write-back
 
-    ASSERT_TRUE(records.WriteBack());
+    ASSERT_TRUE(records.writeBack());
     Values expected(20, "Old,проф.,50,5;");
     expected[0] = "New,нач.,60,1;";
     EXPECT_EQ(storedValues(), expected);
 
     RecordsUpdate again(store, programDir);
-    again.Dump();
-    again.Merge({"", "нач.", 10, 1}, [] { return std::string("Nobody"); });
+    again.dump();
+    again.merge({"", "нач.", 10, 1}, [] { return std::string("Nobody"); });
     overwrite(RecordsUpdate::kNewFile, "Later", 70); // the write-back reads the merge's file
-    ASSERT_TRUE(again.WriteBack());
+    ASSERT_TRUE(again.writeBack());
     EXPECT_EQ(storedValues(), Values(20, "Later,проф.,70,5;"));
 }
 
 TEST_F(RecordsTest, ARecordStoredDuringTheNameEntryIsKept)
 {
-    storeValues(Scores({500, 400, 300}));
+    storeValues(scores({500, 400, 300}));
     RecordsUpdate records(store, programDir);
-    records.Dump();
-    records.Merge({"", "нач.", 450, 1}, [this] {
+    records.dump();
+    records.merge({"", "нач.", 450, 1}, [this] {
         // While this player types, another copy records a result in the
         // same store.
         SettingsStore other(path);
-        EXPECT_TRUE(other.RegSetStrings(Root::LocalMachine, layout::kRecordKey,
-                                        {{RecordValueName(1), "BBB,про.,480,2;"}, {RecordValueName(2), "P400,нач.,400,1;"}}));
+        EXPECT_TRUE(other.regSetStrings(Root::LocalMachine, layout::kRecordKey,
+                                        {{recordValueName(1), "BBB,про.,480,2;"}, {recordValueName(2), "P400,нач.,400,1;"}}));
         return std::string("AAA");
     });
-    EXPECT_TRUE(records.WriteBack());
+    EXPECT_TRUE(records.writeBack());
     Values expected = {"P500,нач.,500,1;", "BBB,про.,480,2;", "AAA,нач.,450,1;", "P400,нач.,400,1;"};
     const Values stored = storedValues();
     EXPECT_EQ(Values(stored.begin(), stored.begin() + 4), expected);
@@ -336,24 +336,24 @@ TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
 
     RecordsUpdate records(store, programDir);
     for (int i = 0; i < kRecordRows; ++i)
-        set(layout::kRecordKey, RecordValueName(i), "");
+        set(layout::kRecordKey, recordValueName(i), "");
     const int empty = store.commits();
-    records.Dump();
+    records.dump();
     EXPECT_EQ(store.commits() - empty, 1);
     EXPECT_EQ(storedValues(), Values(kRecordRows, std::string(kDefaultRecordValue)));
 }
 
 TEST_F(RecordsTest, AnUpdateTheStoreRefusesSaysSo)
 {
-    storeValues(Scores({500, 400}));
+    storeValues(scores({500, 400}));
     const Values before = storedValues();
     // The store's folder becomes a file: no write can reach it.
     const QString folder = QFileInfo(store.filePath()).absolutePath();
     SettingsStore blocked(folder + QStringLiteral("/kubaro.ini/kubaro.ini"));
     RecordsUpdate records(blocked, programDir);
-    records.Dump();
-    records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
-    EXPECT_EQ(records.WriteBack().error, ENOTDIR);
+    records.dump();
+    records.merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
+    EXPECT_EQ(records.writeBack().error, ENOTDIR);
     EXPECT_EQ(storedValues(), before);
 }
 
@@ -367,15 +367,15 @@ TEST_F(RecordsTest, DefaultRowsTheDumpCouldNotStoreGoWithTheWriteBack)
     blocker.close();
     SettingsStore late(folder + QStringLiteral("/kubaro.ini"));
     RecordsUpdate records(late, programDir);
-    records.Dump();
-    records.Merge({"", "нач.", 450, 1}, [&] {
+    records.dump();
+    records.merge({"", "нач.", 450, 1}, [&] {
         EXPECT_TRUE(QFile::remove(folder) && QDir().mkpath(folder));
         return std::string("Вася");
     });
     // The write-back holds every place: the update is stored, and says so.
-    EXPECT_EQ(records.WriteBack().error, 0);
+    EXPECT_EQ(records.writeBack().error, 0);
     const SettingsStore reread(late.filePath());
     EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
     for (int i = 1; i < kRecordRows; ++i)
-        EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i)), kDefaultRecordValue);
+        EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i)), kDefaultRecordValue);
 }

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kFreshBeginner = "6,6,0,0,00:00,0,0011100001110011111111112111111111100111000011100;";
 
-int CubesIn(const Layout& layout)
+int cubesIn(const Layout& layout)
 {
     int cubes = 0;
     for (int r = 0; r < layout.side(); ++r)
@@ -36,10 +36,10 @@ protected:
     // What a restore does with a text, without a window.
     void restore(std::string_view text)
     {
-        const auto restored = ParseSaveText(text);
+        const auto restored = parseSaveText(text);
         ASSERT_TRUE(restored);
-        game.ApplySettings(restored->levelText, "1");
-        game.Restore(*restored);
+        game.applySettings(restored->levelText, "1");
+        game.restore(*restored);
     }
 };
 
@@ -47,19 +47,19 @@ protected:
 
 TEST_F(SavedGameTest, FreshBeginnerGameSavesAsTheWorkedExample)
 {
-    game.ApplySettings("0", "1");
+    game.applySettings("0", "1");
     game.StartGame();
-    EXPECT_EQ(SaveText(game.state()), kFreshBeginner);
+    EXPECT_EQ(saveText(game.state()), kFreshBeginner);
 
-    ASSERT_TRUE(WriteSavedGame(store, SaveText(game.state())));
-    EXPECT_EQ(ReadSavedGame(SettingsStore(store.filePath())), kFreshBeginner);
+    ASSERT_TRUE(writeSavedGame(store, saveText(game.state())));
+    EXPECT_EQ(readSavedGame(SettingsStore(store.filePath())), kFreshBeginner);
 }
 
 TEST_F(SavedGameTest, WorkedExampleRestoresTheSameGame)
 {
-    const auto restored = ParseSaveText(kFreshBeginner);
+    const auto restored = parseSaveText(kFreshBeginner);
     ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->layout, MakeLayout(Levels()[0]));
+    EXPECT_EQ(restored->layout, makeLayout(levels()[0]));
     EXPECT_EQ(restored->timeText, "00:00");
     EXPECT_EQ(restored->hourText, "00");
     EXPECT_EQ(restored->minText, "00");
@@ -79,7 +79,7 @@ TEST_F(SavedGameTest, TheBoardIsWrittenAndReadRowByRow)
 {
     // The first jump of a beginner game, down the middle column: the
     // position is no longer the same about the diagonal.
-    game.ApplySettings("0", "1");
+    game.applySettings("0", "1");
     game.StartGame();
     game.picPano_MouseDown(3 * 54 + 27, 1 * 54 + 27);
     game.picPano_MouseDown(3 * 54 + 27, 3 * 54 + 27);
@@ -91,10 +91,10 @@ TEST_F(SavedGameTest, TheBoardIsWrittenAndReadRowByRow)
                                       "1111111"
                                       "0011100"
                                       "0011100;";
-    EXPECT_EQ(SaveText(game.state()), kAfterOneJump);
+    EXPECT_EQ(saveText(game.state()), kAfterOneJump);
 
     // The same text read back puts each digit at its row and column.
-    const auto restored = ParseSaveText(kAfterOneJump);
+    const auto restored = parseSaveText(kAfterOneJump);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->layout.at(3, 1), static_cast<std::uint8_t>(CellState::Empty));
     EXPECT_EQ(restored->layout.at(3, 2), static_cast<std::uint8_t>(CellState::Empty));
@@ -105,14 +105,14 @@ TEST_F(SavedGameTest, TheBoardIsWrittenAndReadRowByRow)
 
 TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
 {
-    game.ApplySettings("1", "1");
+    game.applySettings("1", "1");
     game.StartGame();
     const float size = 29;
     game.picPano_MouseDown(6 * size + 14, 4 * size + 14);
     game.picPano_MouseDown(6 * size + 14, 6 * size + 14);
     GameState s = game.state(); // as if the clock had run 5 min 17 s
     s.timeText = "0:05:17";
-    const std::string text = SaveText(s);
+    const std::string text = saveText(s);
     EXPECT_EQ(text.substr(0, 22), "12,12,60,1,0:05:17,1,0");
 
     restore(text);
@@ -124,7 +124,7 @@ TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
     second = 1;
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:05:18");
-    EXPECT_EQ(SaveText(game.state()).substr(0, 22), "12,12,60,1,0:05:18,1,0");
+    EXPECT_EQ(saveText(game.state()).substr(0, 22), "12,12,60,1,0:05:18,1,0");
 }
 
 TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
@@ -158,13 +158,13 @@ TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        const auto restored = ParseSaveText(row.text);
+        const auto restored = parseSaveText(row.text);
         ASSERT_EQ(restored.has_value(), row.level >= 0);
         if (!restored)
             continue;
         EXPECT_EQ(restored->levelText, std::to_string(row.level));
-        EXPECT_EQ(restored->layout.side(), Levels()[static_cast<std::size_t>(row.level)].side);
-        EXPECT_EQ(CubesIn(restored->layout), row.cubes);
+        EXPECT_EQ(restored->layout.side(), levels()[static_cast<std::size_t>(row.level)].side);
+        EXPECT_EQ(cubesIn(restored->layout), row.cubes);
     }
 }
 
@@ -179,10 +179,10 @@ TEST(TextItems, FieldsEndAtTheirSeparator)
         {"1,2,3,4;", 2, {"1", "2"}},      // at most maxItems
     };
     for (const auto& [text, most, items] : cases)
-        EXPECT_EQ(SplitItems(text, most), items) << text;
-    EXPECT_EQ(SplitAt("0:01:05", ":"), (Items{"0", "01", "05"}));
-    EXPECT_EQ(SplitAt("", ":"), (Items{""}));
-    EXPECT_EQ(SplitAt("5:", ":"), (Items{"5", ""}));
+        EXPECT_EQ(splitItems(text, most), items) << text;
+    EXPECT_EQ(splitAt("0:01:05", ":"), (Items{"0", "01", "05"}));
+    EXPECT_EQ(splitAt("", ":"), (Items{""}));
+    EXPECT_EQ(splitAt("5:", ":"), (Items{"5", ""}));
 }
 
 TEST_F(SavedGameTest, TheSavedLevelIsTheLevelPlayed)
@@ -192,20 +192,20 @@ TEST_F(SavedGameTest, TheSavedLevelIsTheLevelPlayed)
     const std::pair<const char*, const char*> cases[] = {{"2;", "2"}, {"0,5", "0"}, {" 1", "1"}, {"1.4", "1"}};
     for (const auto& [setting, saved] : cases) {
         SCOPED_TRACE(setting);
-        game.ApplySettings(setting, "1");
+        game.applySettings(setting, "1");
         game.StartGame();
-        const std::string text = SaveText(game.state());
-        EXPECT_EQ(SplitItems(text, 7).at(5), saved);
-        const auto restored = ParseSaveText(text);
+        const std::string text = saveText(game.state());
+        EXPECT_EQ(splitItems(text, 7).at(5), saved);
+        const auto restored = parseSaveText(text);
         ASSERT_TRUE(restored);
         EXPECT_EQ(restored->levelText, saved);
-        EXPECT_EQ(CubesIn(restored->layout), game.state().cubesLeft);
+        EXPECT_EQ(cubesIn(restored->layout), game.state().cubesLeft);
     }
 }
 
 TEST_F(SavedGameTest, DamagedNumbersAreClampedToTheirWidths)
 {
-    const auto restored = ParseSaveText("6,6,99999999999,-99999999999,300:400:-5:7,0,112;");
+    const auto restored = parseSaveText("6,6,99999999999,-99999999999,300:400:-5:7,0,112;");
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->score, INT32_MAX);
     EXPECT_EQ(restored->moveCount, INT32_MIN);

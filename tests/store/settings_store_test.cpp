@@ -36,27 +36,27 @@ namespace {
 
 class StoreTest : public test::StoreFixture {
 protected:
-    void writeFile(const QByteArray& bytes) { WriteBytes(path, bytes); }
-    QByteArray fileBytes() const { return ReadBytes(path); }
+    void writeFile(const QByteArray& bytes) { writeBytes(path, bytes); }
+    QByteArray fileBytes() const { return readBytes(path); }
     QStringList folderEntries() const
     {
         return QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    static void WriteBytes(const QString& file, const QByteArray& bytes)
+    static void writeBytes(const QString& file, const QByteArray& bytes)
     {
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_EQ(out.write(bytes), bytes.size());
     }
-    static QByteArray ReadBytes(const QString& file)
+    static QByteArray readBytes(const QString& file)
     {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 };
 
-using test::InChild;
+using test::inChild;
 using test::kSkipped;
 
 const std::string kKey = "HKEY_LOCAL_MACHINE/Software/Orvel Studio/Dudod Kubaro/Record/";
@@ -112,13 +112,13 @@ TEST_F(StoreTest, QSettingsAndTheStoreReadEachOthersFiles)
         EXPECT_EQ(fromQt.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec0" + std::to_string(i)),
                   kAwkwardTexts[i]);
     // A write keeps what it does not own, in the form QSettings reads.
-    const QByteArray before = ReadBytes(other);
+    const QByteArray before = readBytes(other);
     ASSERT_TRUE(fromQt.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
     QSettings reference(other, QSettings::IniFormat);
     EXPECT_EQ(reference.value(QStringLiteral("General/x")).toString(), QStringLiteral("g"));
     EXPECT_EQ(reference.value(QStringLiteral("top")).toString(), QStringLiteral("t"));
     EXPECT_EQ(reference.value(QString::fromStdString(kKey + "Rec00")).toString(), QStringLiteral("0"));
-    EXPECT_TRUE(ReadBytes(other).startsWith(before.left(before.indexOf("[HKEY"))));
+    EXPECT_TRUE(readBytes(other).startsWith(before.left(before.indexOf("[HKEY"))));
 }
 
 TEST_F(StoreTest, AChangeOnDiskIsSeenAtTheNextRead)
@@ -138,12 +138,12 @@ TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
     // A file size limit makes write() fail with EFBIG once the file passes
     // it, as a full disk fails with ENOSPC, without needing either.
     for (std::size_t i = 0; i < 20; ++i)
-        set(layout::kRecordKey, RecordValueName(static_cast<int>(i)), "Игрок,про.,1000,3;");
+        set(layout::kRecordKey, recordValueName(static_cast<int>(i)), "Игрок,про.,1000,3;");
     const QByteArray before = fileBytes();
     const QStringList entries = folderEntries();
     for (const qint64 room : {qint64(0), before.size() / 2, before.size() + 100}) {
         SCOPED_TRACE(room);
-        const int status = InChild([&] {
+        const int status = inChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -163,7 +163,7 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
     // A real small tmpfs, filled so that less room is left than the new
     // file needs but more than nothing. Needs a mount namespace of its own.
     const QString folder = QFileInfo(path).absolutePath();
-    const int status = InChild([&] {
+    const int status = inChild([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return kSkipped;
         QDir().mkpath(folder);
@@ -171,9 +171,9 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             return kSkipped;
         SettingsStore writer(path);
         for (int i = 0; i < kRecordRows; ++i)
-            if (!writer.RegSetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(i), std::string(400, 'x')))
+            if (!writer.RegSetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i), std::string(400, 'x')))
                 return 2;
-        const QByteArray before = ReadBytes(path);
+        const QByteArray before = readBytes(path);
         if (before.size() < 8192)
             return 3;
         // Fill the disk, then free one page.
@@ -188,7 +188,7 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
         }
         if (writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "x").error != ENOSPC)
             return 4;
-        if (ReadBytes(path) != before)
+        if (readBytes(path) != before)
             return 5;
         if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 3) // the store, its lock file and the filler
             return 6;
@@ -207,7 +207,7 @@ TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
     // A writer killed while it held the store's lock leaves the lock file
     // behind: the lock went with the writer, so the next write goes ahead.
     const QByteArray lock = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.kubaro.ini.lock"));
-    const int killed = InChild([&] {
+    const int killed = inChild([&] {
         const int fd = open(lock.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
             return 1;
@@ -234,9 +234,9 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideWithTheirBytes)
         EXPECT_FALSE(fileBytes().contains("broken"));
     }
     // The newest first; the oldest beyond the last kept copy is gone.
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged")), damaged[3]);
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged.1")), damaged[2]);
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged.2")), damaged[1]);
+    EXPECT_EQ(readBytes(path + QStringLiteral(".damaged")), damaged[3]);
+    EXPECT_EQ(readBytes(path + QStringLiteral(".damaged.1")), damaged[2]);
+    EXPECT_EQ(readBytes(path + QStringLiteral(".damaged.2")), damaged[1]);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged.3")));
 }
 
@@ -248,7 +248,7 @@ TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
     writeFile(huge);
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_EQ(ReadBytes(path + QStringLiteral(".damaged")), huge);
+    EXPECT_EQ(readBytes(path + QStringLiteral(".damaged")), huge);
     EXPECT_LT(fileBytes().size(), 200);
 }
 
@@ -258,14 +258,14 @@ TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
     const QString foreign = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(foreign).absolutePath()));
     const QByteArray notes = "my notes\nnot an ini file at all\n";
-    WriteBytes(foreign, notes);
+    writeBytes(foreign, notes);
     QFile::remove(path);
     ASSERT_TRUE(QFile::link(foreign, path));
 
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
     EXPECT_TRUE(QFileInfo(path).isSymLink()); // still the player's link
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
-    EXPECT_EQ(ReadBytes(foreign + QStringLiteral(".damaged")), notes);
+    EXPECT_EQ(readBytes(foreign + QStringLiteral(".damaged")), notes);
 
     // A link that leads nowhere is refused, and nothing is made.
     QFile::remove(path);
@@ -374,27 +374,27 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     EXPECT_EQ(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, ENOTDIR);
     EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
     for (int load = 0; load < 2; ++load) {
-        EXPECT_FALSE(StoreMissingDefaults(blocked, ReadSettings(blocked)));
-        EXPECT_EQ(ReadSettings(blocked).level, "");
+        EXPECT_FALSE(storeMissingDefaults(blocked, readSettings(blocked)));
+        EXPECT_EQ(readSettings(blocked).level, "");
     }
 }
 
 TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
 {
-    StoredSettings found = ReadSettings(store);
+    StoredSettings found = readSettings(store);
     EXPECT_EQ(found.level, "");
     EXPECT_EQ(found.color, "");
-    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
+    EXPECT_TRUE(storeMissingDefaults(store, readSettings(store)));
     EXPECT_EQ(store.commits(), 1); // both defaults in one write
-    found = ReadSettings(store);
+    found = readSettings(store);
     EXPECT_EQ(found.level, "0");
     EXPECT_EQ(found.color, "1");
-    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
+    EXPECT_TRUE(storeMissingDefaults(store, readSettings(store)));
     EXPECT_EQ(store.commits(), 1); // nothing missing, nothing written
 
-    ASSERT_TRUE(SaveSetting(store, Setting::Color, "2"));
-    ASSERT_TRUE(SaveSetting(store, Setting::Level, ""));
-    EXPECT_TRUE(StoreMissingDefaults(store, ReadSettings(store)));
+    ASSERT_TRUE(saveSetting(store, Setting::Color, "2"));
+    ASSERT_TRUE(saveSetting(store, Setting::Level, ""));
+    EXPECT_TRUE(storeMissingDefaults(store, readSettings(store)));
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
     EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");
 }
@@ -434,7 +434,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
     // device.
     const QString image = dir.filePath(QStringLiteral("seconds.img"));
     const QString mounted = dir.filePath(QStringLiteral("seconds"));
-    const int status = InChild([&] {
+    const int status = inChild([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return kSkipped;
         QFile file(image);
@@ -455,7 +455,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
             if (written.st_mtim.tv_nsec != 0)
                 return 12; // not a file system of whole seconds after all
             // The player's editor changes the value in place.
-            const QByteArray bytes = ReadBytes(storeFile);
+            const QByteArray bytes = readBytes(storeFile);
             const qsizetype at = bytes.indexOf("Level=1");
             QFile edit(storeFile);
             if (at < 0 || !edit.open(QIODevice::ReadWrite) || !edit.seek(at + 6) || edit.write("2") != 1)
@@ -467,7 +467,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
                 continue; // a new second began in between: the edit shows anyway
             if (!writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Color", "3"))
                 return 14;
-            const QByteArray after = ReadBytes(storeFile);
+            const QByteArray after = readBytes(storeFile);
             return after.contains("Level=2") && after.contains("Color=3") ? 0 : 1;
         }
         return 15; // never an edit in the same second

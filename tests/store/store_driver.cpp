@@ -23,30 +23,30 @@ using namespace kubaro;
 
 namespace {
 
-WriteResult Run(const std::string& path, SettingsStore& store, const QString& programFolder)
+WriteResult run(const std::string& path, SettingsStore& store, const QString& programFolder)
 {
     if (path == "first-start")
-        return StoreMissingDefaults(store, ReadSettings(store));
+        return storeMissingDefaults(store, readSettings(store));
     if (path == "setting")
-        return SaveSetting(store, Setting::Color, "2");
+        return saveSetting(store, Setting::Color, "2");
     if (path == "save")
-        return WriteSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:01:02");
+        return writeSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:01:02");
     if (path == "save-earlier") // a game saved before, for the sweep's stores
-        return WriteSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:00:05");
+        return writeSavedGame(store, "0,1,2,3;10,20,30;1,1,1;00:00:05");
     if (path == "load") {
         // A restore reads the saved game and writes its level.
-        if (ReadSavedGame(store).empty())
+        if (readSavedGame(store).empty())
             return {ENOENT};
-        return SaveSetting(store, Setting::Level, "1");
+        return saveSetting(store, Setting::Level, "1");
     }
     if (path == "records") {
         RecordsUpdate records(store, programFolder);
-        records.Dump();
-        records.Merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
-        return records.WriteBack();
+        records.dump();
+        records.merge({"", "нач.", 450, 1}, [] { return std::string("Вася"); });
+        return records.writeBack();
     }
     if (path == "records-window") {
-        return ReadRecordValues(store).defaults;
+        return readRecordValues(store).defaults;
     }
     std::fprintf(stderr, "store_driver: no such path: %s\n", path.c_str());
     std::exit(2);
@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     if (std::strcmp(argv[1], "noop") == 0)
         return 0;
     SettingsStore store(QString::fromLocal8Bit(argv[2]));
-    const WriteResult done = Run(argv[1], store, QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
+    const WriteResult done = run(argv[1], store, QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
     if (done)
         std::printf("ok\n");
     else

@@ -20,7 +20,7 @@
 #include "StoreLayout.h"
 
 using namespace kubaro;
-using test::InChild;
+using test::inChild;
 using test::kOtherUser;
 
 namespace {
@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
     }
 
-    static QByteArray ReadBytes(const QString& file)
+    static QByteArray readBytes(const QString& file)
     {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
@@ -44,7 +44,7 @@ protected:
 
 // Starts a writer of count values named after who, each its own write of
 // the store, in a child; its pid.
-pid_t StartWriter(const QString& path, char who, int count)
+pid_t startWriter(const QString& path, char who, int count)
 {
     const pid_t child = fork();
     if (child != 0)
@@ -58,7 +58,7 @@ pid_t StartWriter(const QString& path, char who, int count)
     _exit(failed == 0 ? 0 : 1);
 }
 
-int ExitOf(pid_t child)
+int exitOf(pid_t child)
 {
     int status = 0;
     waitpid(child, &status, 0);
@@ -71,12 +71,12 @@ TEST_F(StoreProcessesTest, TwoRunningCopiesNeverLoseEachOthersValues)
 {
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"));
     constexpr int kEach = 150;
-    const pid_t first = StartWriter(path, 'a', kEach);
-    const pid_t second = StartWriter(path, 'b', kEach);
+    const pid_t first = startWriter(path, 'a', kEach);
+    const pid_t second = startWriter(path, 'b', kEach);
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    EXPECT_EQ(ExitOf(first), 0);
-    EXPECT_EQ(ExitOf(second), 0);
+    EXPECT_EQ(exitOf(first), 0);
+    EXPECT_EQ(exitOf(second), 0);
 
     const SettingsStore reader(path);
     int lost = 0;
@@ -113,10 +113,10 @@ TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
         ASSERT_EQ(chown(name.constData(), c.owner, c.owner), 0);
         ASSERT_EQ(chmod(name.constData(), c.mode), 0);
         ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
-        const QByteArray before = ReadBytes(path);
+        const QByteArray before = readBytes(path);
 
-        const int status = InChild([&] {
-            if (!test::BecomeOtherUser())
+        const int status = inChild([&] {
+            if (!test::becomeOtherUser())
                 return test::kSkipped;
             if (access(name.constData(), R_OK) == 0)
                 return 10; // the file can be read after all: nothing is tested
@@ -130,7 +130,7 @@ TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
         if (status == test::kSkipped)
             GTEST_SKIP() << "cannot become user " << kOtherUser;
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(readBytes(path), before);
         struct stat info {};
         ASSERT_EQ(stat(name.constData(), &info), 0);
         EXPECT_EQ(info.st_uid, c.owner);

@@ -26,7 +26,7 @@
 #include "StoreLayout.h"
 
 using namespace kubaro;
-using test::InChild;
+using test::inChild;
 using test::kOtherUser;
 
 namespace {
@@ -52,21 +52,21 @@ protected:
     void openWayToOthers() const
     {
         for (QString at = folder; at.startsWith(dir.path()); at = QFileInfo(at).absolutePath())
-            ASSERT_EQ(chmod(QFile::encodeName(at).constData(), 0711), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0711), 0);
     }
 
-    static bool WriteFile(const QString& file, const QByteArray& bytes)
+    static bool writeFile(const QString& file, const QByteArray& bytes)
     {
         QFile out(file);
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
     }
-    static QByteArray ReadFile(const QString& file)
+    static QByteArray readFile(const QString& file)
     {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 
-    static void Chmod(const QString& file, mode_t mode) { ASSERT_EQ(chmod(QFile::encodeName(file).constData(), mode), 0); }
+    static void setMode(const QString& file, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0); }
 
     WriteResult setLevel(SettingsStore& writer, const char* level)
     {
@@ -78,7 +78,7 @@ protected:
     // with SIGALRM instead of waiting for ever. 0 when the write succeeded.
     int guardedWrite(const char* newLevel) const
     {
-        return InChild([&] {
+        return inChild([&] {
             alarm(10);
             SettingsStore writer(path);
             const WriteResult written = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", newLevel);
@@ -98,7 +98,7 @@ TEST_F(StoreSafetyTest, OtherUsersLocksHoldUpNoWrite)
     // shared folder (1777): another user can lock both folders and files.
     const QString shared = dir.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
-    Chmod(shared, 01777);
+    setMode(shared, 01777);
     const QString sharedFile = shared + QStringLiteral("/kubaro.ini");
     ASSERT_TRUE(QFile::copy(path, sharedFile));
     struct Case {
@@ -112,8 +112,8 @@ TEST_F(StoreSafetyTest, OtherUsersLocksHoldUpNoWrite)
             ASSERT_TRUE(QFile::link(sharedFile, path));
         }
         const QString target = c.linked ? sharedFile : path;
-        Chmod(folder, 0755);
-        Chmod(target, 0644);
+        setMode(folder, 0755);
+        setMode(target, 0644);
         const test::OtherUserLocks locks({folder, path, QFileInfo(target).absolutePath(), target});
         ASSERT_TRUE(locks.held);
         EXPECT_EQ(guardedWrite(c.linked ? "3" : "2"), 0);
@@ -207,7 +207,7 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
             ASSERT_TRUE(QFile::link(node, path));
         }
         // Neither the read nor the write may block on a pipe.
-        const int status = InChild([&] {
+        const int status = inChild([&] {
             alarm(10);
             SettingsStore writer(path);
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
@@ -249,7 +249,7 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
         }
         const QByteArray name = QFile::encodeName(target);
         ASSERT_EQ(chown(name.constData(), kOtherUser, kOtherUser), 0);
-        Chmod(target, 0640);
+        setMode(target, 0640);
         ASSERT_TRUE(setLevel(store, "2"));
         EXPECT_EQ(level(), "2");
         struct stat info {};
@@ -264,12 +264,12 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
     QFile::remove(path);
     QFile::remove(elsewhere);
     ASSERT_TRUE(setLevel(store, "1"));
-    Chmod(path, 0644);
+    setMode(path, 0644);
     openWayToOthers();
     ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
     ASSERT_TRUE(QFile::remove(lockPath)); // root's, from the writes above
-    const int status = InChild([&] {
-        if (!test::BecomeOtherUser())
+    const int status = inChild([&] {
+        if (!test::becomeOtherUser())
             return 1;
         SettingsStore writer(path);
         return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error == EPERM ? 0 : 3;
@@ -289,7 +289,7 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
     const QString shared = dir.filePath(QStringLiteral("shared"));
     ASSERT_TRUE(QDir().mkpath(shared));
     openWayToOthers();
-    Chmod(shared, 01777);
+    setMode(shared, 01777);
     ASSERT_EQ(chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
     struct Case {
         const char* name;
@@ -311,8 +311,8 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
         struct stat before {};
         ASSERT_EQ(stat(file.constData(), &before), 0);
 
-        const int status = InChild([&] {
-            if (!test::BecomeOtherUser())
+        const int status = inChild([&] {
+            if (!test::becomeOtherUser())
                 return test::kSkipped;
             SettingsStore writer(c.file);
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
@@ -355,17 +355,17 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
     // A file mounted over the store cannot be replaced: every write fails
     // after the damaged file has been looked at.
     const QString mounted = dir.filePath(QStringLiteral("elsewhere/mounted.ini"));
-    const int status = InChild([&] {
+    const int status = inChild([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return test::kSkipped;
         SettingsStore writer(path);
         const auto setLevelTo = [&writer](const char* text) { return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text); };
         // A first damaged file, kept aside by a write that succeeds.
         const QByteArray first = "[first damaged\n";
-        if (!setLevelTo("1") || !WriteFile(path, first) || !setLevelTo("2") || ReadFile(path + QStringLiteral(".damaged")) != first)
+        if (!setLevelTo("1") || !writeFile(path, first) || !setLevelTo("2") || readFile(path + QStringLiteral(".damaged")) != first)
             return 1;
         const QByteArray second = "[second damaged\n";
-        if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !WriteFile(mounted, second)
+        if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !writeFile(mounted, second)
             || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
             return test::kSkipped;
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -376,7 +376,7 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
         QList<QByteArray> kept;
         for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
             if (QFileInfo::exists(path + QLatin1String(suffix)))
-                kept.append(ReadFile(path + QLatin1String(suffix)));
+                kept.append(readFile(path + QLatin1String(suffix)));
         }
         if (!kept.contains(first) || kept.count(second) > 1)
             return 3;
@@ -404,11 +404,11 @@ TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
         return found;
     };
     for (const QString& name : others)
-        ASSERT_TRUE(WriteFile(folder + QLatin1Char('/') + name, "x"));
+        ASSERT_TRUE(writeFile(folder + QLatin1Char('/') + name, "x"));
     ASSERT_EQ(chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.Others")).constData(), kOtherUser, kOtherUser), 0);
 
     // A writer killed between its write and its rename.
-    EXPECT_EQ(InChild([&] {
+    EXPECT_EQ(inChild([&] {
                   AtomicFile file(path);
                   if (file.write("killed"))
                       raise(SIGKILL);

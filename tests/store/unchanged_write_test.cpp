@@ -28,7 +28,7 @@ protected:
 
 TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
 {
-    ASSERT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;"));
     const int commits = store.commits();
     const ino_t before = inode();
@@ -36,7 +36,7 @@ TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
     ASSERT_NE(before, 0u);
 
     EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Color", "1"}, {"Level", "2"}}));
+    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Color", "1"}, {"Level", "2"}}));
     EXPECT_EQ(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;").error, 0);
     EXPECT_EQ(store.commits(), commits);
     EXPECT_EQ(inode(), before);
@@ -47,10 +47,10 @@ TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
 
 TEST_F(UnchangedWriteTest, OneChangedValueAmongTheSameWritesTheFileOnce)
 {
-    ASSERT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     const int commits = store.commits();
     const ino_t before = inode();
-    EXPECT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "3"}}));
+    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "3"}}));
     EXPECT_EQ(store.commits(), commits + 1);
     EXPECT_NE(inode(), before);
     SettingsStore other(path);
@@ -75,7 +75,7 @@ TEST_F(UnchangedWriteTest, WhatAnotherWriterStoredMeanwhileIsWrittenOver)
 
 TEST_F(UnchangedWriteTest, ADamagedFileIsReplacedEvenWhenItsValuesAreTheSame)
 {
-    ASSERT_TRUE(store.RegSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     QByteArray damaged = bytes() + "\n[broken\n";
     {
         QFile file(path);
@@ -97,7 +97,7 @@ TEST_F(UnchangedWriteTest, ADamagedFileIsReplacedEvenWhenItsValuesAreTheSame)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
     }
-    EXPECT_TRUE(store.RegSetMissingStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "0"}, {"Color", "1"}}));
+    EXPECT_TRUE(store.regSetMissingStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "0"}, {"Color", "1"}}));
     EXPECT_EQ(store.commits(), commits + 2);
     EXPECT_FALSE(bytes().contains("broken"));
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");

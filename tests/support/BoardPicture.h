@@ -12,7 +12,7 @@
 namespace kubaro::test {
 
 // A position drawn as text, one string a row: "." Void, "C" Cube, "E" Empty.
-inline Layout LayoutFromPicture(const std::vector<std::string_view>& rows)
+inline Layout layoutFromPicture(const std::vector<std::string_view>& rows)
 {
     Layout layout(static_cast<int>(rows.size()), 0);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
@@ -25,7 +25,7 @@ inline Layout LayoutFromPicture(const std::vector<std::string_view>& rows)
     return layout;
 }
 
-inline std::vector<std::string> PictureOf(const Board& board)
+inline std::vector<std::string> pictureOf(const Board& board)
 {
     std::vector<std::string> rows;
     for (int r = 0; r < board.side(); ++r) {

@@ -12,15 +12,15 @@ namespace kubaro::test {
 
 // The middle of a cell in the board surface's own pixels, at a level's
 // scale (its board units across the surface's pixels).
-inline QPointF CellCentre(const LevelSpec& level, int col, int row)
+inline QPointF cellCentre(const LevelSpec& level, int col, int row)
 {
     const double pixelsPerUnit = level.surfaceSize / level.scale;
     return {(col + 0.5) * level.cellSize * pixelsPerUnit, (row + 0.5) * level.cellSize * pixelsPerUnit};
 }
 
-inline QPoint CellPoint(const LevelSpec& level, int col, int row)
+inline QPoint cellPoint(const LevelSpec& level, int col, int row)
 {
-    return CellCentre(level, col, row).toPoint();
+    return cellCentre(level, col, row).toPoint();
 }
 
 } // namespace kubaro::test

@@ -21,7 +21,7 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -30,13 +30,13 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
     return atom;
 }
 
-long long NowMs()
+long long nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-xcb_window_t OwnWindow(xcb_connection_t* c, xcb_screen_t* screen, uint32_t events)
+xcb_window_t ownWindow(xcb_connection_t* c, xcb_screen_t* screen, uint32_t events)
 {
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
@@ -44,11 +44,11 @@ xcb_window_t OwnWindow(xcb_connection_t* c, xcb_screen_t* screen, uint32_t event
     return window;
 }
 
-int Listen(xcb_connection_t* c, xcb_screen_t* screen)
+int printMessages(xcb_connection_t* c, xcb_screen_t* screen)
 {
-    const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = Atom(c, "_NET_STARTUP_INFO");
-    const xcb_atom_t active = Atom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
+    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &events);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has it
@@ -66,11 +66,11 @@ int Listen(xcb_connection_t* c, xcb_screen_t* screen)
                 const std::size_t length = strnlen(data, 20);
                 text.append(data, length);
                 if (length < 20) {
-                    std::printf("%lld startup: %s\n", NowMs(), text.c_str());
+                    std::printf("%lld startup: %s\n", nowMs(), text.c_str());
                     pieces.erase(message->window);
                 }
             } else if (message->type == active && message->format == 32) {
-                std::printf("%lld active: window=0x%x source=%u time=%u\n", NowMs(), message->window,
+                std::printf("%lld active: window=0x%x source=%u time=%u\n", nowMs(), message->window,
                             message->data.data32[0], message->data.data32[1]);
             }
             std::fflush(stdout);
@@ -80,11 +80,11 @@ int Listen(xcb_connection_t* c, xcb_screen_t* screen)
     return 0;
 }
 
-int Send(xcb_connection_t* c, xcb_screen_t* screen, const char* text)
+int sendMessage(xcb_connection_t* c, xcb_screen_t* screen, const char* text)
 {
-    const xcb_window_t window = OwnWindow(c, screen, 0);
-    const xcb_atom_t begin = Atom(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = Atom(c, "_NET_STARTUP_INFO");
+    const xcb_window_t window = ownWindow(c, screen, 0);
+    const xcb_atom_t begin = atom(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(c, "_NET_STARTUP_INFO");
     const std::size_t length = std::strlen(text) + 1;
     for (std::size_t sent = 0; sent < length; sent += 20) {
         xcb_client_message_event_t event{};
@@ -100,9 +100,9 @@ int Send(xcb_connection_t* c, xcb_screen_t* screen, const char* text)
 }
 
 // The server's time, as the stamp of a change to a window of this program.
-int Time(xcb_connection_t* c, xcb_screen_t* screen)
+int printServerTime(xcb_connection_t* c, xcb_screen_t* screen)
 {
-    const xcb_window_t window = OwnWindow(c, screen, XCB_EVENT_MASK_PROPERTY_CHANGE);
+    const xcb_window_t window = ownWindow(c, screen, XCB_EVENT_MASK_PROPERTY_CHANGE);
     const char stamp = 's';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 1, &stamp);
     xcb_flush(c);
@@ -129,11 +129,11 @@ int main(int argc, char* argv[])
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     int result = 2;
     if (argc == 2 && std::strcmp(argv[1], "listen") == 0)
-        result = Listen(c, screen);
+        result = printMessages(c, screen);
     else if (argc == 3 && std::strcmp(argv[1], "send") == 0)
-        result = Send(c, screen, argv[2]);
+        result = sendMessage(c, screen, argv[2]);
     else if (argc == 2 && std::strcmp(argv[1], "time") == 0)
-        result = Time(c, screen);
+        result = printServerTime(c, screen);
     else
         std::fprintf(stderr, "usage: startup_notify listen | send TEXT | time\n");
     xcb_disconnect(c);

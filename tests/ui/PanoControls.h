@@ -21,6 +21,7 @@ struct PanoControls {
     {
     }
 
+private:
     template <typename T>
     T* find(const char* name) const
     {
@@ -30,7 +31,9 @@ struct PanoControls {
         return found;
     }
 
-    QObject& m_window;
+    QObject& m_window; // first: the controls below are found in it
+
+public:
     ui::BoardSurface* picPano = find<ui::BoardSurface>("picPano");
     QLabel* lblSqr = find<QLabel>("lblSqr");
     QLabel* lblSum = find<QLabel>("lblSum");

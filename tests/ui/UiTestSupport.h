@@ -17,13 +17,13 @@ namespace kubaro::test {
 
 // Any warning from Qt fails the running test, but for one that only the
 // offscreen platform gives for fixed-size windows.
-inline void FailOnQtWarnings()
+inline void failOnQtWarnings()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support propagateSizeHints).*")));
 }
 
 // Show a window and wait until it has the focus, as a player's would.
-inline void ShowActive(QWidget& window)
+inline void showActive(QWidget& window)
 {
     window.show();
     if (!QTest::qWaitForWindowActive(&window))
@@ -41,7 +41,7 @@ protected:
 
     void freshStore()
     {
-        FailOnQtWarnings();
+        failOnQtWarnings();
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
     }
@@ -51,7 +51,7 @@ protected:
     {
         m_window.reset();
         m_window = make();
-        ShowActive(*m_window);
+        showActive(*m_window);
         return *m_window;
     }
     void closeWindow()

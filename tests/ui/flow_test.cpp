@@ -43,8 +43,8 @@ class FlowTest : public kubaro::test::WindowFixture {
     // A click in the middle of a cell of the board now shown.
     void clickCell(int col, int row)
     {
-        const LevelSpec level = LevelFromSide(m_window->state().lastRow + 1).value();
-        QTest::mouseClick(Controls(*m_window).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(level, col, row));
+        const LevelSpec level = levelFromSide(m_window->state().lastRow + 1).value();
+        QTest::mouseClick(Controls(*m_window).picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(level, col, row));
     }
     void playBeginnerSolution()
     {
@@ -55,7 +55,7 @@ class FlowTest : public kubaro::test::WindowFixture {
     }
     std::string record(int index) const
     {
-        return m_store->RegGetString(Root::LocalMachine, layout::kRecordKey, RecordValueName(index));
+        return m_store->RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(index));
     }
     std::string level() const { return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"); }
     // Ends the records delay of the game just finished now, as its timer
@@ -79,20 +79,20 @@ private Q_SLOTS:
 
     void saveOutlivesTheProgramAndBringsItsLevel()
     {
-        QVERIFY(SaveSetting(*m_store, Setting::Level, "2"));
+        QVERIFY(saveSetting(*m_store, Setting::Level, "2"));
         frmPano& first = openWindow();
         Controls(first).mnuNewG->trigger();
         clickCell(10, 8);
         clickCell(10, 10);
         QCOMPARE(Controls(first).lblHod->text(), QStringLiteral("1"));
         Controls(first).cmdGameS->click();
-        const std::string saved = ReadSavedGame(*m_store);
+        const std::string saved = readSavedGame(*m_store);
         QCOMPARE(QString::fromStdString(saved.substr(0, 20)), QStringLiteral("20,20,110,1,00:00,2,"));
         QCOMPARE(saved.size(), std::size_t(20 + 441 + 1));
 
         // Another run, set to the beginner's board.
         m_window.reset();
-        QVERIFY(SaveSetting(*m_store, Setting::Level, "0"));
+        QVERIFY(saveSetting(*m_store, Setting::Level, "0"));
         frmPano& second = openWindow();
         QVERIFY(!second.state().inGame);
         Controls(second).cmdGameL->click();
@@ -110,9 +110,9 @@ private Q_SLOTS:
         // Restoring again, during that game, asks first and gives the same game.
         DialogAnswerer answerer(true);
         Controls(second).mnuLoadG->trigger();
-        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::LoadInGame)});
+        QCOMPARE(answerer.asked, QStringList{questionText(DialogMode::LoadInGame)});
         QCOMPARE(Controls(second).lblSqr->text(), QStringLiteral("375"));
-        QCOMPARE(ReadSavedGame(*m_store), saved);
+        QCOMPARE(readSavedGame(*m_store), saved);
     }
 
     void restoreWithoutASaveOffersANewGame_data()
@@ -127,7 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, save);
         QFETCH(bool, yes);
-        QVERIFY(WriteSavedGame(*m_store, save.toStdString()));
+        QVERIFY(writeSavedGame(*m_store, save.toStdString()));
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
         clickCell(3, 1);
@@ -136,7 +136,7 @@ private Q_SLOTS:
         answerer.answers = {true, yes}; // "Да" to the question about the running game
         Controls(w).mnuLoadG->trigger();
         QCOMPARE(answerer.asked.size(), 2);
-        QCOMPARE(answerer.asked.last(), QuestionText(DialogMode::NoSave));
+        QCOMPARE(answerer.asked.last(), questionText(DialogMode::NoSave));
         QVERIFY(w.state().inGame);
         QCOMPARE(Controls(w).lblHod->text(), yes ? QStringLiteral("0") : QStringLiteral("1"));
     }
@@ -156,7 +156,7 @@ private Q_SLOTS:
         // The update comes by itself when the delay has run.
         QTRY_COMPARE_WITH_TIMEOUT(answerer.asked.size(), 1, 3000);
         QCOMPARE(answerer.namesAsked, 1);
-        QCOMPARE(answerer.asked.first(), QuestionText(DialogMode::PlayAgain));
+        QCOMPARE(answerer.asked.first(), questionText(DialogMode::PlayAgain));
         QVERIFY(!Controls(w).tmrEndG->isActive());
         QCOMPARE(record(0), std::string("Вася,нач.,300,1;"));
         QCOMPARE(record(1), std::string(kDefaultRecordValue));
@@ -181,14 +181,14 @@ private Q_SLOTS:
     }
 
     // A saved beginner's position with one jump left: (2,3) over (3,3) to (4,3).
-    static std::string OneJumpLeft(int score)
+    static std::string oneJumpLeft(int score)
     {
         return "6,6," + std::to_string(score) + ",3,0:01:00,0," + std::string(21, '0') + "0011200"
                + std::string(21, '0') + ";";
     }
     void finishFromOneJumpLeft(int score)
     {
-        QVERIFY(WriteSavedGame(*m_store, OneJumpLeft(score)));
+        QVERIFY(writeSavedGame(*m_store, oneJumpLeft(score)));
         Controls(openWindow()).cmdGameL->click();
         QVERIFY(m_window->state().inGame);
         clickCell(2, 3);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         // With no saved game left, "Загрузить игру" asks whether to start a
         // new one. Nobody answers until the delay has ended under the
         // question: the update runs then, over it.
-        QVERIFY(WriteSavedGame(*m_store, ""));
+        QVERIFY(writeSavedGame(*m_store, ""));
         std::unique_ptr<DialogAnswerer> answerer;
         QString under;
         QTimer::singleShot(0, [&] {
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY(answerer);
         QCOMPARE(under, QStringLiteral("frmNewG"));
         QCOMPARE(answerer->asked,
-                 QStringList({QuestionText(DialogMode::PlayAgain), QuestionText(DialogMode::NoSave)}));
+                 QStringList({questionText(DialogMode::PlayAgain), questionText(DialogMode::NoSave)}));
         QCOMPARE(answerer->namesAsked, 1);
         QCOMPARE(record(0), std::string("Вася,нач.,50,1;"));
     }
@@ -258,7 +258,7 @@ private Q_SLOTS:
         frmPano& w = *m_window;
         DialogAnswerer answerer(true);
         w.close();
-        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::Exit)});
+        QCOMPARE(answerer.asked, QStringList{questionText(DialogMode::Exit)});
         QVERIFY(!Controls(w).tmrEndG->isActive());
         QCOMPARE(answerer.namesAsked, 0);
         QCOMPARE(record(0), std::string());
@@ -281,21 +281,21 @@ private Q_SLOTS:
         Controls(w).cmdGameS->click();
         Controls(w).cmdGameS->click();
         QCOMPARE(answerer.told.size(), 2);
-        QCOMPARE(answerer.told[0], StoreFailureText(StoreWrite::SavedGame, m_store->filePath(), ENOTDIR));
+        QCOMPARE(answerer.told[0], storeFailureText(StoreWrite::SavedGame, m_store->filePath(), ENOTDIR));
         QVERIFY(answerer.told[0].contains(m_store->filePath()));
 
         // Refused settings and records are told once a run each.
         Controls(w).mnuUrovL->trigger();
         Controls(w).mnuColOr->trigger();
         QCOMPARE(answerer.told.size(), 3);
-        QCOMPARE(answerer.told[2], StoreFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
+        QCOMPARE(answerer.told[2], storeFailureText(StoreWrite::Settings, m_store->filePath(), ENOTDIR));
         for (int round = 0; round < 2; ++round) {
             playBeginnerSolution();
             endRecordsDelay();
             QCOMPARE(answerer.asked.size(), 3 + round); // the play-again question: "Да"
         }
         QCOMPARE(answerer.told.size(), 4);
-        QCOMPARE(answerer.told[3], StoreFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
+        QCOMPARE(answerer.told[3], storeFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
         QVERIFY(!workFilesLeft());
 
         // So are the default rows of a records window over an empty table.
@@ -309,7 +309,7 @@ private Q_SLOTS:
         Controls(w).mnuRecords->trigger();
         Controls(w).mnuRecords->trigger();
         QCOMPARE(answerer.told.size(), 5);
-        QCOMPARE(answerer.told[4], StoreFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
+        QCOMPARE(answerer.told[4], storeFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
     }
 
     void nameEntryTakesTenCharactersWithoutSeparators()

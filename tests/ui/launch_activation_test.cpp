@@ -13,21 +13,21 @@
 
 TEST(StartupTime, IsTheNumberAfterTheLastTimeMark)
 {
-    using kubaro::ui::StartupTime;
-    EXPECT_EQ(StartupTime("openbox/kubaro/1-2-host_TIME4294967295"), 4294967295u);
-    EXPECT_EQ(StartupTime("a_TIME1_TIME22"), 22u);
-    EXPECT_EQ(StartupTime("no-time-here"), std::nullopt);
-    EXPECT_EQ(StartupTime("_TIME"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME0"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME4294967296"), std::nullopt);
-    EXPECT_EQ(StartupTime("x_TIME12a"), std::nullopt);
+    using kubaro::ui::startupTime;
+    EXPECT_EQ(startupTime("openbox/kubaro/1-2-host_TIME4294967295"), 4294967295u);
+    EXPECT_EQ(startupTime("a_TIME1_TIME22"), 22u);
+    EXPECT_EQ(startupTime("no-time-here"), std::nullopt);
+    EXPECT_EQ(startupTime("_TIME"), std::nullopt);
+    EXPECT_EQ(startupTime("x_TIME0"), std::nullopt);
+    EXPECT_EQ(startupTime("x_TIME4294967296"), std::nullopt);
+    EXPECT_EQ(startupTime("x_TIME12a"), std::nullopt);
 }
 
 TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
 {
-    using kubaro::ui::StartupRemoveMessage;
-    EXPECT_EQ(StartupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
-    EXPECT_EQ(StartupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
+    using kubaro::ui::startupRemoveMessage;
+    EXPECT_EQ(startupRemoveMessage("plain_TIME5"), "remove: ID=plain_TIME5");
+    EXPECT_EQ(startupRemoveMessage("a\"b\\c"), "remove: ID=\"a\\\"b\\\\c\"");
 }
 
 TEST(ActivateForLaunch, OnAPlatformWithoutXItAsksNothingOfX)
@@ -41,5 +41,5 @@ TEST(ActivateForLaunch, OnAPlatformWithoutXItAsksNothingOfX)
     QApplication app(argc, argv);
     QWidget window;
     window.show();
-    EXPECT_FALSE(kubaro::ui::ActivateForLaunch(window, {"launcher-1_TIME5", {}}));
+    EXPECT_FALSE(kubaro::ui::activateForLaunch(window, {"launcher-1_TIME5", {}}));
 }

@@ -38,13 +38,13 @@ using Controls = kubaro::test::PanoControls;
 namespace {
 
 // What a screen reader is told of a widget.
-QString Spoken(QWidget* widget, QAccessible::Text text = QAccessible::Name)
+QString spoken(QWidget* widget, QAccessible::Text text = QAccessible::Name)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(text) : QStringLiteral("<no interface>");
 }
 
-QColor ToColor(Rgb rgb)
+QColor toColor(Rgb rgb)
 {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
@@ -102,7 +102,7 @@ class PanoTest : public kubaro::test::WindowFixture {
     QColor fillOf(int col, int row) const { return pixel(cellRect(col, row).center()); }
 
 private Q_SLOTS:
-    void initTestCase() { LoadQtTranslation(); }
+    void initTestCase() { loadQtTranslation(); }
 
     void init()
     {
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
         QCOMPARE(m_store->commits(), 0); // the window comes first, then the disk
-        kubaro::test::ShowActive(*m_window);
+        kubaro::test::showActive(*m_window);
         QTRY_COMPARE(m_store->commits(), 1);
         frmPano& w = *m_window;
         QVERIFY(!w.state().inGame);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_F2);
         QVERIFY(w.state().inGame);
         QCOMPARE(w.state().lastRow, 6);
-        QCOMPARE(fillOf(3, 0), ToColor(MakePalette(1)[Palette::CubeFill]));
+        QCOMPARE(fillOf(3, 0), toColor(makePalette(1)[Palette::CubeFill]));
         QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, level);
         QFETCH(QString, cubes);
         QFETCH(QString, score);
-        QVERIFY(SaveSetting(*m_store, Setting::Level, level.toStdString()));
+        QVERIFY(saveSetting(*m_store, Setting::Level, level.toStdString()));
         frmPano& w = openWindow();
         Controls(w).cmdGameN->setFocus();
         QTest::mouseClick(Controls(w).cmdGameN, Qt::LeftButton);
@@ -181,38 +181,38 @@ private Q_SLOTS:
 
     void screenReaderHearsTheFiguresWithTheirCaptionsAndTheBoard()
     {
-        QVERIFY(SaveSetting(*m_store, Setting::Level, "2"));
+        QVERIFY(saveSetting(*m_store, Setting::Level, "2"));
         frmPano& w = openWindow();
-        QCOMPARE(Spoken(Controls(w).picPano), QStringLiteral("Доска"));
-        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
+        QCOMPARE(spoken(Controls(w).picPano), QStringLiteral("Доска"));
+        QCOMPARE(spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
-        QCOMPARE(Spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 0"));
+        QCOMPARE(spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 0"));
 
         Controls(w).mnuNewG->trigger();
-        QCOMPARE(Spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 376"));
-        QCOMPARE(Spoken(Controls(w).lblSum), QStringLiteral("Счёт: 100"));
-        QCOMPARE(Spoken(Controls(w).lblHod), QStringLiteral("Ход: 0"));
-        QCOMPARE(Spoken(Controls(w).lblVar), QStringLiteral("Вариантов: 4"));
-        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
+        QCOMPARE(spoken(Controls(w).lblSqr), QStringLiteral("Кубиков осталось: 376"));
+        QCOMPARE(spoken(Controls(w).lblSum), QStringLiteral("Счёт: 100"));
+        QCOMPARE(spoken(Controls(w).lblHod), QStringLiteral("Ход: 0"));
+        QCOMPARE(spoken(Controls(w).lblVar), QStringLiteral("Вариантов: 4"));
+        QCOMPARE(spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков осталось: 376."));
         m_second = 30;
-        QTRY_COMPARE(Spoken(Controls(w).lblTime), QStringLiteral("Время: 0:00:01"));
+        QTRY_COMPARE(spoken(Controls(w).lblTime), QStringLiteral("Время: 0:00:01"));
 
         w.StopGame();
-        QCOMPARE(Spoken(Controls(w).picPano, QAccessible::Description),
+        QCOMPARE(spoken(Controls(w).picPano, QAccessible::Description),
                  QStringLiteral("Уровень «Профессионал», 21×21. Кубиков на доске нет."));
-        QCOMPARE(Spoken(Controls(w).cmdGameN), QStringLiteral("Новая игра"));
+        QCOMPARE(spoken(Controls(w).cmdGameN), QStringLiteral("Новая игра"));
     }
 
     void windowIconIsTheArtworkDrawnAtBuildTime()
     {
-        const QIcon icon = AppIcon();
+        const QIcon icon = appIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
         for (const int size : {16, 32, 48}) {
             QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);
             QPainter painter(&drawn);
-            PaintAppIcon(painter, QRectF(0, 0, size, size));
+            paintAppIcon(painter, QRectF(0, 0, size, size));
             painter.end();
             QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
         }
@@ -221,12 +221,12 @@ private Q_SLOTS:
     void dialogsNameTheirBoxesAndButtons()
     {
         frmName name(nullptr);
-        QCOMPARE(Spoken(name.txtName), QStringLiteral("Введите Ваше имя:"));
-        QCOMPARE(Spoken(name.cmdOK), QStringLiteral("OK"));
+        QCOMPARE(spoken(name.txtName), QStringLiteral("Введите Ваше имя:"));
+        QCOMPARE(spoken(name.cmdOK), QStringLiteral("OK"));
         frmNewG ask(nullptr, DialogMode::NoSave);
-        QCOMPARE(Spoken(ask.cmdYes), QStringLiteral("Да"));
-        QCOMPARE(Spoken(ask.cmdNo), QStringLiteral("Нет"));
-        QCOMPARE(Spoken(ask.lblAsk), QuestionText(DialogMode::NoSave));
+        QCOMPARE(spoken(ask.cmdYes), QStringLiteral("Да"));
+        QCOMPARE(spoken(ask.cmdNo), QStringLiteral("Нет"));
+        QCOMPARE(spoken(ask.lblAsk), questionText(DialogMode::NoSave));
     }
 
     void levelChosenWhileIdleStartsAtOnce()
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(w.state().inGame);
         QVERIFY(Controls(w).mnuUrovN->isChecked());
         Controls(w).mnuColFl->trigger(); // already checked, game running: the question
-        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
+        QCOMPARE(answerer.asked, QStringList{questionText(DialogMode::NewGame)});
         QVERIFY(Controls(w).mnuColFl->isChecked());
     }
 
@@ -259,12 +259,12 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        const QColor violet = ToColor(MakePalette(1)[Palette::CubeFill]);
+        const QColor violet = toColor(makePalette(1)[Palette::CubeFill]);
         QCOMPARE(fillOf(3, 0), violet);
 
         DialogAnswerer answerer(false);
         Controls(w).mnuColOr->trigger();
-        QCOMPARE(answerer.asked, QStringList{QuestionText(DialogMode::NewGame)});
+        QCOMPARE(answerer.asked, QStringList{questionText(DialogMode::NewGame)});
         QVERIFY(w.state().inGame);
         QVERIFY(Controls(w).mnuColOr->isChecked());
         QVERIFY(!Controls(w).mnuColFl->isChecked());
@@ -273,14 +273,14 @@ private Q_SLOTS:
 
         answerer.answer(true);
         Controls(w).mnuNewG->trigger();
-        QCOMPARE(fillOf(3, 0), ToColor(MakePalette(2)[Palette::CubeFill]));
+        QCOMPARE(fillOf(3, 0), toColor(makePalette(2)[Palette::CubeFill]));
     }
 
     void declinedNewGameLeavesTheClockCounting()
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 1)); // any button picks
+        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, kubaro::test::cellPoint(levels()[0], 3, 1)); // any button picks
         QVERIFY(w.state().selActive);
 
         DialogAnswerer answerer(false);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(w.isVisible());
         QVERIFY(w.state().inGame);
         QCOMPARE(answerer.asked,
-                 (QStringList{QuestionText(DialogMode::Exit), QuestionText(DialogMode::ExitInGame)}));
+                 (QStringList{questionText(DialogMode::Exit), questionText(DialogMode::ExitInGame)}));
         answerer.answer(true);
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
@@ -316,24 +316,24 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        const Palette p = MakePalette(1);
+        const Palette p = makePalette(1);
         struct Probe {
             int col, row;
             Look look;
         };
         for (const Probe probe : {Probe{0, 0, Look::Void}, Probe{3, 0, Look::Cube}, Probe{3, 3, Look::Empty}}) {
-            const CellColors colors = ColorsOf(probe.look, p);
+            const CellColors colors = colorsOf(probe.look, p);
             const QRect r = cellRect(probe.col, probe.row);
             const QPoint mid = r.center();
-            QCOMPARE(pixel(mid), ToColor(colors.fill));
-            QCOMPARE(pixel({mid.x(), r.top()}), ToColor(colors.topLeft));
-            QCOMPARE(pixel({r.left(), mid.y()}), ToColor(colors.topLeft));
-            QCOMPARE(pixel({mid.x(), r.bottom()}), ToColor(colors.bottomRight));
-            QCOMPARE(pixel({r.right(), mid.y()}), ToColor(colors.bottomRight));
+            QCOMPARE(pixel(mid), toColor(colors.fill));
+            QCOMPARE(pixel({mid.x(), r.top()}), toColor(colors.topLeft));
+            QCOMPARE(pixel({r.left(), mid.y()}), toColor(colors.topLeft));
+            QCOMPARE(pixel({mid.x(), r.bottom()}), toColor(colors.bottomRight));
+            QCOMPARE(pixel({r.right(), mid.y()}), toColor(colors.bottomRight));
             // The bevel is one unit wide: the next pixel in is the fill.
             const int bevel = Controls(*m_window).picPano->bevelWidth();
-            QCOMPARE(pixel({mid.x(), r.top() + bevel}), ToColor(colors.fill));
-            QCOMPARE(pixel({r.right() - bevel, mid.y()}), ToColor(colors.fill));
+            QCOMPARE(pixel({mid.x(), r.top() + bevel}), toColor(colors.fill));
+            QCOMPARE(pixel({r.right() - bevel, mid.y()}), toColor(colors.fill));
         }
         // The centre cell spans board units 162 ... 215 in both directions.
         const QRect centre = cellRect(3, 3);
@@ -350,21 +350,21 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        const Palette p = MakePalette(1);
-        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 1));
-        QCOMPARE(fillOf(3, 1), ToColor(p[Palette::LitFill]));
+        const Palette p = makePalette(1);
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(levels()[0], 3, 1));
+        QCOMPARE(fillOf(3, 1), toColor(p[Palette::LitFill]));
         QVERIFY(Controls(w).tmrSelSqr->isActive());
         QCOMPARE(Controls(w).tmrSelSqr->interval(), 600);
-        QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), ToColor(p[Palette::CubeFill]), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), toColor(p[Palette::CubeFill]), 1500);
 
-        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::CellPoint(Levels()[0], 3, 3));
+        QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(levels()[0], 3, 3));
         QCOMPARE(Controls(w).lblHod->text(), QStringLiteral("1"));
         QVERIFY(!Controls(w).tmrSelSqr->isActive());
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 7; ++c)
-                QVERIFY(fillOf(c, r) != ToColor(p[Palette::LitFill]));
-        QCOMPARE(fillOf(3, 1), ToColor(p[Palette::EmptyFill]));
-        QCOMPARE(fillOf(3, 3), ToColor(p[Palette::CubeFill]));
+                QVERIFY(fillOf(c, r) != toColor(p[Palette::LitFill]));
+        QCOMPARE(fillOf(3, 1), toColor(p[Palette::EmptyFill]));
+        QCOMPARE(fillOf(3, 3), toColor(p[Palette::CubeFill]));
     }
 
     void dialogShowsEachQuestionWithTheFocusOnYes()
@@ -399,15 +399,15 @@ private Q_SLOTS:
     void helpOpensTheChmOrItsHtmlPages()
     {
         QTemporaryDir folder;
-        const QString appDir = modPano::AppDirFrom(folder.path());
+        const QString appDir = modPano::appDirFrom(folder.path());
         // With no HTML pages beside it, the .chm is opened whatever the desktop has.
-        QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("Tavlo.chm"));
+        QCOMPARE(helpTarget(appDir, false), appDir + QStringLiteral("Tavlo.chm"));
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("help")));
         QFile page(appDir + QStringLiteral("help/index.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.close();
-        QCOMPARE(HelpTarget(appDir, true), appDir + QStringLiteral("Tavlo.chm"));
-        QCOMPARE(HelpTarget(appDir, false), appDir + QStringLiteral("help/index.html"));
+        QCOMPARE(helpTarget(appDir, true), appDir + QStringLiteral("Tavlo.chm"));
+        QCOMPARE(helpTarget(appDir, false), appDir + QStringLiteral("help/index.html"));
     }
 
     void helpAsksForAViewerOfEachChmType_data()
@@ -431,14 +431,14 @@ private Q_SLOTS:
         desktop.script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed + "' ] && echo xchm.desktop; exit 0");
         desktop.script("xdg-open", "printf %s \"$1\" >'" + shown + "'; : >'" + shown + ".done'; exit 0");
         QTemporaryDir folder;
-        const QString appDir = modPano::AppDirFrom(folder.path());
+        const QString appDir = modPano::appDirFrom(folder.path());
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("help")));
         QFile page(appDir + QStringLiteral("help/index.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.close();
         DialogAnswerer answerer;
         QWidget owner;
-        OpenHelp(&owner, appDir);
+        openHelp(&owner, appDir);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QFile::decodeName(shown + ".done")), 5000);
         QFile target(QFile::decodeName(shown));
         QVERIFY(target.open(QIODevice::ReadOnly));
@@ -478,10 +478,10 @@ private Q_SLOTS:
         desktop.script("xdg-mime", "exit 0");
         desktop.script("xdg-open", "sleep 0.2; : >'" + QFile::encodeName(done) + "'; " + ending);
         QTemporaryDir folder;
-        const QString appDir = modPano::AppDirFrom(folder.path());
+        const QString appDir = modPano::appDirFrom(folder.path());
         DialogAnswerer answerer;
         QWidget owner;
-        OpenHelp(&owner, appDir);
+        openHelp(&owner, appDir);
         QVERIFY(answerer.told.isEmpty()); // nothing has waited for the desktop
         if (told.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 5000);
@@ -509,7 +509,7 @@ private Q_SLOTS:
         QFETCH(QRect, frame);
         QFETCH(QRect, area);
         QFETCH(QPoint, placed);
-        QCOMPARE(CentredIn(frame, area), placed);
+        QCOMPARE(centredIn(frame, area), placed);
     }
 
     void qtsOwnTextsAreRussian()
@@ -531,8 +531,8 @@ private Q_SLOTS:
 
     void appDirEndsInOneSeparator()
     {
-        QCOMPARE(modPano::AppDirFrom(QStringLiteral("/")), QStringLiteral("/"));
-        QCOMPARE(modPano::AppDirFrom(QStringLiteral("/opt/kubaro")), QStringLiteral("/opt/kubaro/"));
+        QCOMPARE(modPano::appDirFrom(QStringLiteral("/")), QStringLiteral("/"));
+        QCOMPARE(modPano::appDirFrom(QStringLiteral("/opt/kubaro")), QStringLiteral("/opt/kubaro/"));
     }
 };
 

@@ -36,7 +36,7 @@ public:
     void setSaveEnabled(bool) override {}
 };
 
-int CubesOn(const Board& board)
+int cubesOn(const Board& board)
 {
     int cubes = 0;
     for (int r = 0; r < board.side(); ++r)
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game.picPano_MouseDown(static_cast<float>(data[i]) * 1.6f - 8, static_cast<float>(data[i + 1]) * 1.6f - 8);
         second = (second + 1) % 60;
         game.tmrClock_Timer();
-        if (s.cubesLeft != CubesOn(s.board) || !(s.moveGrid == s.board))
+        if (s.cubesLeft != cubesOn(s.board) || !(s.moveGrid == s.board))
             std::abort();
     }
     (void)saveText(s);

@@ -8,14 +8,17 @@
 # enumerators are PascalCase, as in Qt, and are not checked.
 #
 # Lists every name that breaks the rule, with where it is declared, and
-# fails when there is one. clang-tidy reads the compile commands of a
-# configured build: check-names.sh [BUILD_DIR], by default build/.
+# fails when there is one. clang-tidy reads the compile commands of
+# configured builds: check-names.sh [BUILD_DIR...], by default build/; a
+# source is read with the first build that compiles it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-build_dir=${1:-$root_dir/build}
-[ -f "$build_dir/compile_commands.json" ] \
-    || { echo "check-names: no compile_commands.json in $build_dir (configure a build first)"; exit 2; }
+[ $# -gt 0 ] || set -- "$root_dir/build"
+for build_dir; do
+    [ -f "$build_dir/compile_commands.json" ] \
+        || { echo "check-names: no compile_commands.json in $build_dir (configure a build first)"; exit 2; }
+done
 
 kept=$(grep -v -e '^#' -e '^$' "$root_dir/scripts/kept-names.txt" | paste -sd '|')
 options=""
@@ -29,20 +32,40 @@ for kind in Function Method Variable Parameter Member; do
 done
 config="{Checks: '-*,readability-identifier-naming', CheckOptions: [${options%,}]}"
 
-# The program's own sources among those the build compiles; each header is
+# The program's own sources among those the builds compile; each header is
 # read through the sources that include it.
-mapfile -t sources < <(cd "$root_dir" && git ls-files -- '*.cpp' | sed "s|^|$root_dir/|" \
-                       | grep -Fxf <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build_dir/compile_commands.json"))
 ours="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/"
-
-found=$(printf '%s\n' "${sources[@]}" \
-    | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build_dir" --quiet --config="$config" --header-filter="$ours" 2>/dev/null \
-    | sed -n "s|^$root_dir/\([^:]*\):\([0-9]*\):[0-9]*: warning: invalid case style for \(.*\) \[readability-identifier-naming\]$|\1:\2: \3|p" \
-    | sort -u || true)
+mapfile -t tracked < <(cd "$root_dir" && git ls-files -- '*.cpp' | sed "s|^|$root_dir/|")
+declare -A seen=()
+found=""
+total=0
+for build_dir; do
+    sources=()
+    while read -r file; do
+        [ -z "${seen[$file]:-}" ] || continue
+        seen[$file]=1
+        sources+=("$file")
+    done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build_dir/compile_commands.json" \
+             | grep -Fx -f <(printf '%s\n' "${tracked[@]}") | sort -u)
+    [ ${#sources[@]} -gt 0 ] || continue
+    total=$((total + ${#sources[@]}))
+    # A source clang-tidy cannot read has names nobody looked at: that fails.
+    if ! output=$(printf '%s\n' "${sources[@]}" \
+            | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build_dir" --quiet --config="$config" \
+                    --header-filter="$ours" --extra-arg=-Wno-unknown-warning-option 2>&1); then
+        printf '%s\n' "$output" | grep -E ': (error|fatal error):' | head -n 20
+        echo "check-names: clang-tidy could not read every source"
+        exit 2
+    fi
+    found+=$(printf '%s\n' "$output" \
+        | sed -n "s|^$root_dir/\([^:]*\):\([0-9]*\):[0-9]*: warning: invalid case style for \(.*\) \[readability-identifier-naming\]$|\1:\2: \3|p")
+    found+=$'\n'
+done
+found=$(printf '%s' "$found" | sed '/^$/d' | sort -u)
 
 if [ -n "$found" ]; then
     printf '%s\n' "$found"
     echo "check-names: $(printf '%s\n' "$found" | wc -l) names break the naming rule"
     exit 1
 fi
-echo "check-names: every name follows the rule (${#sources[@]} sources)"
+echo "check-names: every name follows the rule ($total sources)"

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # Shared by the scripts: the packages the program needs to build and run,
 # the configure-and-build step, and the making of a fresh Debian root.

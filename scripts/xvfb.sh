@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # start_xvfb FOLDER [WIDTHxHEIGHT]: starts a private X server on a free
 # display (1024x768 unless told), waits until it answers, and exports

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # Helpers for the end-to-end tests: a private X server, the real program, and
 # real X input through xdotool. Each test sources this file.

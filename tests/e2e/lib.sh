@@ -51,7 +51,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${E2E_KEEP:-/dev/null}" 2>/dev/null || true
+    if [ -f "$work/shot.png" ]; then cp "$work/shot.png" "${E2E_KEEP:-/dev/null}" 2>/dev/null || true; fi
     exit 1
 }
 

@@ -26,7 +26,7 @@ bus_pid=$(sed -n 2p <<<"$bus")
 launcher_pid=
 stop_buses() {
     # The accessibility bus's launcher ends its own bus and registry.
-    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
+    if [ -n "$launcher_pid" ]; then kill "$launcher_pid" 2>/dev/null || true; fi
     kill "$bus_pid" 2>/dev/null || true
     cleanup
 }

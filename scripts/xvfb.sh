@@ -16,5 +16,6 @@ start_xvfb() {
         sleep 0.05
     done
     [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=:$(cat "$1/display")
+    DISPLAY=:$(cat "$1/display")
+    export DISPLAY
 }

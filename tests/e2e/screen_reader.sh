@@ -21,7 +21,8 @@ bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/dbus
     echo "SKIP: no session bus: $(cat "$work/dbus.log")"
     exit 77
 }
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+export DBUS_SESSION_BUS_ADDRESS
 bus_pid=$(sed -n 2p <<<"$bus")
 launcher_pid=
 stop_buses() {

@@ -10,6 +10,7 @@ start_xvfb() {
     # A display file of an earlier server must not be read for this one's.
     rm -f "$1/display"
     Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # for the caller, which ends the server
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break

@@ -25,6 +25,7 @@ if [ "${E2E_OWN_COPY:-}" = 1 ]; then
     cp -r "$from/kubaro" "$from/Tavlo.chm" "$from/help" "$work/program/"
     kubaro=$work/program/kubaro
 fi
+# shellcheck disable=SC2034 # for the tests, which look for work files there
 program_dir=$(dirname "$(readlink -f "$kubaro")")
 pids=()
 
@@ -58,6 +59,7 @@ fail() {
 # A fresh X server on a free display.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 # start_x [WIDTHxHEIGHT]
+# shellcheck disable=SC2120 # the size is optional: most tests take the default
 start_x() {
     start_xvfb "$work" "$@" || fail "Xvfb did not start"
     pids+=("$xvfb_pid")

@@ -25,7 +25,9 @@ test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-
                sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db
                # What a screen reader reads: a session bus, the accessibility
                # bus and an AT-SPI client.
-               dbus at-spi2-core python3-pyatspi)
+               dbus at-spi2-core python3-pyatspi
+               # The shell scripts' static check (scripts/lint.sh).
+               shellcheck)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
 # devscripts.

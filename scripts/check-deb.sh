@@ -12,8 +12,17 @@
 # A ROOT_DIR made by an earlier run is used again as it is.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${package_packages[@]}" debootstrap \
-    xvfb xdotool x11-utils imagemagick
+# The test packages: the end-to-end helpers' X tools, and what a build with
+# the tests configures with.
+bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${package_packages[@]}" debootstrap "${test_packages[@]}"
+
+# What the end-to-end helpers know of the board, written from this tree's
+# tables by the build: only its writer is built.
+facts_build=$root_dir/build-deb/e2e-facts
+mkdir -p "$facts_build"
+{ cmake -S "$root_dir" -B "$facts_build" && cmake --build "$facts_build" --parallel "$(nproc)" --target kubaro_e2e_facts; } \
+    >"$facts_build.log" 2>&1 || { cat "$facts_build.log"; echo "the board facts were not written"; exit 1; }
+export E2E_FACTS=$facts_build/tests/e2e_facts.sh
 
 deb=$(bash "$root_dir/scripts/package.sh" | tail -n 1)
 [ -f "$deb" ] || { echo "no package was made"; exit 1; }

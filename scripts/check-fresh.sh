@@ -227,7 +227,7 @@ user_case() {
     fi
     local lines
     lines=$(grep -E '^ *apt-get install ' "$cache/test-user-first.log" || true)
-    [ -n "$lines" ] && [ "$(wc -l <<<"$lines")" -eq 1 ] \
+    { [ -n "$lines" ] && [ "$(wc -l <<<"$lines")" -eq 1 ]; } \
         || fail "the test command printed $(grep -c . <<<"$lines") apt-get install lines, not one"
     local line=${lines#"${lines%%[! ]*}"}
 

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # Shared by the scripts: the packages the program needs to build and run,
 # the configure-and-build step, and the making of a fresh Debian root.
@@ -19,16 +20,21 @@ build_packages+=(libxcb1-dev)
 # the end-to-end tests under X, and a headless Wayland compositor (sway)
 # with Qt's Wayland platform for those under Wayland. The validators of the desktop file and the metainfo, man to
 # check the manual pages, and dpkg-dev for the Debian package.
+# shellcheck disable=SC2034 # for the scripts that source this file
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-utils imagemagick openbox
                sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db
                # What a screen reader reads: a session bus, the accessibility
                # bus and an AT-SPI client.
-               dbus at-spi2-core python3-pyatspi)
+               dbus at-spi2-core python3-pyatspi
+               # The shell scripts' static check (scripts/lint.sh).
+               shellcheck)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
 # devscripts.
+# shellcheck disable=SC2034 # for the scripts that source this file
 package_packages=(build-essential debhelper lintian devscripts git)
 # For the fuzz targets: clang with libFuzzer.
+# shellcheck disable=SC2034 # for the scripts that source this file
 fuzz_packages=(clang libclang-rt-14-dev)
 
 # configure_and_build BUILD_DIR [cmake options...]

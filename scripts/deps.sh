@@ -29,7 +29,7 @@ fi
 echo "Installing: ${missing[*]}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-"${as_root[@]}" apt-get update -qq >"$log" 2>&1 \
+{ "${as_root[@]}" apt-get update -qq >"$log" 2>&1 \
     && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}" >>"$log" 2>&1 \
+        apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}" >>"$log" 2>&1; } \
     || { cat "$log" >&2; echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # start_xvfb FOLDER [WIDTHxHEIGHT]: starts a private X server on a free
 # display (1024x768 unless told), waits until it answers, and exports
@@ -9,11 +10,13 @@ start_xvfb() {
     # A display file of an earlier server must not be read for this one's.
     rm -f "$1/display"
     Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    # shellcheck disable=SC2034 # for the caller, which ends the server
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$1/display" ] && break
         sleep 0.05
     done
     [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=:$(cat "$1/display")
+    DISPLAY=:$(cat "$1/display")
+    export DISPLAY
 }

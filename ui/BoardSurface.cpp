@@ -38,13 +38,18 @@ QColor BoardSurface::background() const
     return palette().color(QPalette::WindowText);
 }
 
-void BoardSurface::place(const LevelSpec& level)
+QRect BoardSurface::placement(const LevelSpec& level)
 {
     const int left = static_cast<int>(std::lround(level.surfaceLeft));
     const int top = static_cast<int>(std::lround(level.surfaceTop));
     // Round the far side up, so that the strip past the grid stays visible.
     const int right = static_cast<int>(std::ceil(level.surfaceLeft + level.surfaceSize));
-    setGeometry(left, top, right - left, right - left);
+    return {left, top, right - left, right - left};
+}
+
+void BoardSurface::place(const LevelSpec& level)
+{
+    setGeometry(placement(level));
     m_sizePixels = level.surfaceSize;
     m_scaleUnits = level.scale;
     resetImage();

@@ -27,6 +27,8 @@ public:
     // Move and size the surface for a level (pixels of the main window, board
     // units across), then clear it.
     void place(const LevelSpec& level);
+    // Where place() puts the surface for a level, in pixels of the main window.
+    static QRect placement(const LevelSpec& level);
     // Clear to the background colour.
     void clear();
     // Make the image anew when the screen's device pixel ratio is no longer

@@ -34,10 +34,6 @@ namespace kubaro::ui {
 
 namespace {
 
-// Client area of the main window, in twips.
-constexpr int kClientWidth = 7815;
-constexpr int kClientHeight = 5805;
-
 // Colours of the panel's figures.
 const QColor kScoreColor(0, 128, 0);
 const QColor kJumpsColor(192, 0, 0);
@@ -104,7 +100,7 @@ frmPano::frmPano(SettingsStore& store, SecondOfMinute secondOfMinute)
     setFont(windowFont());
 
     auto* client = new QWidget(this);
-    client->setFixedSize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
+    client->setFixedSize(twipsRect(0, 0, kPanoClientWidth, kPanoClientHeight).size());
     setCentralWidget(client);
     createBoard(client);
     createPanel(client);

@@ -26,6 +26,10 @@ namespace kubaro::ui {
 
 class BoardSurface;
 
+// Client area of the main window, under its menu bar, in twips.
+inline constexpr int kPanoClientWidth = 7815;
+inline constexpr int kPanoClientHeight = 5805;
+
 // The main window: the board surface, the side panel with the game's figures
 // and three command buttons, the menus, and the game flow.
 class frmPano : public QMainWindow, private GameView {

@@ -16,6 +16,7 @@ mkdir -p "$(dirname "$store")"
     echo "Pad=$(head -c 8192 /dev/zero | tr '\0' x)"
 } >"$store"
 before=$(sha256sum <"$store")
+# shellcheck disable=SC2016 # $0 is the inner shell's: the program it is given
 runner=(bash -c 'ulimit -f 4 && exec "$0"')
 start_kubaro
 dismiss_message "a write past the file size limit"

@@ -1,11 +1,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
+# shellcheck shell=bash
 
 # Helpers for the end-to-end tests: a private X server, the real program, and
 # real X input through xdotool. Each test sources this file.
 set -euo pipefail
 
 kubaro=$1
+# What the tests know of the board, written at build time from the program's
+# own tables by tests/tools/e2e_facts.cpp: e2e_facts.sh in the build's tests
+# folder, named by E2E_FACTS.
+# shellcheck source=/dev/null # made at build time
+source "${E2E_FACTS:?names the board facts that the build writes (tests/e2e_facts.sh in the build folder)}"
+: "${board_cell_units:?}" "${board_pixels_milli:?}" "${board_units_milli:?}" "${board_left:?}" "${board_top:?}"
+: "${client_height:?}" "${beginner_solution:?}"
 # Window titles are matched in Russian: the tools need a UTF-8 locale, which
 # a bare environment (C) lacks.
 export LC_ALL=C.UTF-8
@@ -24,6 +32,7 @@ if [ "${E2E_OWN_COPY:-}" = 1 ]; then
     cp -r "$from/kubaro" "$from/Tavlo.chm" "$from/help" "$work/program/"
     kubaro=$work/program/kubaro
 fi
+# shellcheck disable=SC2034 # for the tests, which look for work files there
 program_dir=$(dirname "$(readlink -f "$kubaro")")
 pids=()
 
@@ -50,13 +59,14 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${E2E_KEEP:-/dev/null}" 2>/dev/null || true
+    if [ -f "$work/shot.png" ]; then cp "$work/shot.png" "${E2E_KEEP:-/dev/null}" 2>/dev/null || true; fi
     exit 1
 }
 
 # A fresh X server on a free display.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 # start_x [WIDTHxHEIGHT]
+# shellcheck disable=SC2120 # the size is optional: most tests take the default
 start_x() {
     start_xvfb "$work" "$@" || fail "Xvfb did not start"
     pids+=("$xvfb_pid")
@@ -94,14 +104,16 @@ client_geometry() {
 
 read_geometry() {
     read -r win_x win_y win_w win_h < <(client_geometry "$win")
-    # The client area under the menu bar is 387 logical pixels high.
-    menu_h=$((win_h - 387))
+    # The client area under the menu bar is client_height logical pixels high.
+    menu_h=$((win_h - client_height))
 }
 
-# Screen position of the middle of a cell at level 0 (54 board units a cell,
-# 379 units across 382.533 pixels, the surface 3 pixels in from the corner).
-cell_x() { echo $((win_x + 3 + ($1 * 54 + 27) * 382533 / 379000)); }
-cell_y() { echo $((win_y + menu_h + 3 + ($1 * 54 + 27) * 382533 / 379000)); }
+# The middle of the cell of column or row $1 at a first start's level, in
+# pixels from the board surface's corner.
+cell_middle() { echo $(((2 * $1 + 1) * board_cell_units * board_pixels_milli / (2 * board_units_milli))); }
+# Screen position of the middle of a cell.
+cell_x() { echo $((win_x + board_left + $(cell_middle "$1"))); }
+cell_y() { echo $((win_y + menu_h + board_top + $(cell_middle "$1"))); }
 
 click_cell() {
     xdotool mousemove "$(cell_x "$1")" "$(cell_y "$2")" click 1
@@ -110,11 +122,8 @@ click_cell() {
 
 # A beginner's game played to one cube in the centre, by real clicks.
 play_solution() {
-    local solution="3,1,3,3 1,2,3,2 2,4,2,2 0,4,2,4 3,4,1,4 2,1,2,3 5,4,3,4 4,6,4,4 3,4,5,4 6,4,4,4 4,3,4,5
-0,2,0,4 0,4,2,4 2,4,2,2 4,1,4,3 4,3,2,3 6,2,4,2 2,3,2,1 2,6,2,4 3,6,3,4 2,4,4,4 4,5,4,3
-4,3,4,1 4,0,4,2 6,3,4,3 4,3,4,1 2,0,4,0 4,0,4,2 4,2,2,2 2,1,2,3 1,3,3,3"
     local clicks=() jump c1 r1 c2 r2
-    for jump in $solution; do
+    for jump in $beginner_solution; do
         IFS=, read -r c1 r1 c2 r2 <<<"$jump"
         clicks+=(mousemove "$(cell_x "$c1")" "$(cell_y "$r1")" click --delay 0 1
                  mousemove "$(cell_x "$c2")" "$(cell_y "$r2")" click --delay 0 1)

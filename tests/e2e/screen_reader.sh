@@ -21,12 +21,13 @@ bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/dbus
     echo "SKIP: no session bus: $(cat "$work/dbus.log")"
     exit 77
 }
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+export DBUS_SESSION_BUS_ADDRESS
 bus_pid=$(sed -n 2p <<<"$bus")
 launcher_pid=
 stop_buses() {
     # The accessibility bus's launcher ends its own bus and registry.
-    [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null || true
+    if [ -n "$launcher_pid" ]; then kill "$launcher_pid" 2>/dev/null || true; fi
     kill "$bus_pid" 2>/dev/null || true
     cleanup
 }

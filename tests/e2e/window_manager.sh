@@ -22,7 +22,7 @@ expect_centred() {
     local fx fy fw fh dx dy
     read -r fx fy fw fh < <(frame_of "$1")
     dx=$((2 * fx + fw - $3)) dy=$((2 * fy + fh - $4))
-    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "$2: frame $fw x $fh at $fx,$fy is not centred"
+    { [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]; } || fail "$2: frame $fw x $fh at $fx,$fy is not centred"
 }
 
 # The Motif hints (flags, functions, decorations): functions move 0x4,
@@ -54,7 +54,7 @@ start_wm
 QT_SCALE_FACTOR=1.5 start_kubaro
 read -r fx fy fw fh < <(frame_of "$win")
 [ "$fy" -eq 0 ] || fail "scaled: the frame's top is at $fy"
-[ $((2 * fx + fw - 800)) -le 2 ] && [ $((2 * fx + fw - 800)) -ge -2 ] || fail "scaled: frame at $fx is not centred"
+{ [ $((2 * fx + fw - 800)) -le 2 ] && [ $((2 * fx + fw - 800)) -ge -2 ]; } || fail "scaled: frame at $fx is not centred"
 kill "$app_pid" "$wm_pid" "$xvfb_pid"
 wait "$app_pid" "$wm_pid" "$xvfb_pid" 2>/dev/null || true
 
@@ -95,7 +95,7 @@ marks=()
 for row in 0 1 2; do
     marks+=("$(convert "$work/shot.png" -crop 16x16+$((mx + 5))+$((my + 3 + row * 22)) -unique-colors -format '%w' info:)")
 done
-[ "${marks[1]}" -gt 1 ] && [ "${marks[2]}" -gt 1 ] \
+{ [ "${marks[1]}" -gt 1 ] && [ "${marks[2]}" -gt 1 ]; } \
     || fail "the unchecked levels show no box for a check mark (colours: ${marks[*]})"
 xdotool key Escape Escape Escape
 sleep 0.3

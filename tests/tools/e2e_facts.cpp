@@ -21,7 +21,7 @@ namespace {
 
 // A length of the level table in thousandths, for the shell's whole-number
 // arithmetic; false when the table holds a finer value than that.
-bool Thousandths(double value, long long& out)
+bool thousandths(double value, long long& out)
 {
     out = std::llround(value * 1000);
     return std::abs(value * 1000 - static_cast<double>(out)) < 1e-6;
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     const kubaro::LevelSpec& level = kubaro::levels()[kubaro::kDefaultLevel];
     long long pixels = 0;
     long long units = 0;
-    if (!Thousandths(level.surfaceSize, pixels) || !Thousandths(level.scale, units))
+    if (!thousandths(level.surfaceSize, pixels) || !thousandths(level.scale, units))
         return 1;
     const QRect surface = kubaro::ui::BoardSurface::placement(level);
     const int clientHeight =

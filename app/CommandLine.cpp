@@ -13,41 +13,41 @@ namespace {
 
 // Qt's own options, which QGuiApplication and QApplication take out of the
 // arguments themselves. A session manager restarts the program with -session.
+// clang-format off
 constexpr const char* kQtValueOptions[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
     "qwindowtitle", "session", "display", "geometry", "name", "title", "visual", "style", "stylesheet",
 };
+// clang-format on
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 QString helpText()
 {
-    return QStringLiteral(
-        "Использование: kubaro [-h | -v]\n"
-        "\n"
-        "Kubaro — головоломка с кубиками на доске в форме креста. Кубик прыгает\n"
-        "через соседний, и тот снимается с доски; чем меньше кубиков останется,\n"
-        "тем лучше. Без параметров открывает окно игры.\n"
-        "\n"
-        "Параметры:\n"
-        "  -h, --help     показать эту справку и выйти\n"
-        "  -v, --version  показать версию программы и выйти\n"
-        "\n"
-        "Принимаются и общие параметры Qt для окон: -display, -platform, -style и другие.\n"
-        "\n"
-        "Настройки, сохранённая игра и рекорды хранятся в файле\n"
-        "$XDG_CONFIG_HOME/kubaro/kubaro.ini (обычно ~/.config/kubaro/kubaro.ini).\n"
-        "Подробнее: man kubaro.\n");
+    return QStringLiteral("Использование: kubaro [-h | -v]\n"
+                          "\n"
+                          "Kubaro — головоломка с кубиками на доске в форме креста. Кубик прыгает\n"
+                          "через соседний, и тот снимается с доски; чем меньше кубиков останется,\n"
+                          "тем лучше. Без параметров открывает окно игры.\n"
+                          "\n"
+                          "Параметры:\n"
+                          "  -h, --help     показать эту справку и выйти\n"
+                          "  -v, --version  показать версию программы и выйти\n"
+                          "\n"
+                          "Принимаются и общие параметры Qt для окон: -display, -platform, -style и другие.\n"
+                          "\n"
+                          "Настройки, сохранённая игра и рекорды хранятся в файле\n"
+                          "$XDG_CONFIG_HOME/kubaro/kubaro.ini (обычно ~/.config/kubaro/kubaro.ini).\n"
+                          "Подробнее: man kubaro.\n");
 }
 
 QString versionText()
 {
-    return QStringLiteral(
-        "Kubaro " KUBARO_VERSION "\n"
-        "Copyright (C) 2026 The Kubaro developers\n"
-        "Лицензия GPL-3.0-or-later: GNU GPL версии 3 или более поздней\n"
-        "<https://www.gnu.org/licenses/gpl.html>.\n"
-        "Это свободная программа: её можно изменять и распространять.\n"
-        "Никаких гарантий в пределах, допускаемых законом.\n");
+    return QStringLiteral("Kubaro " KUBARO_VERSION "\n"
+                          "Copyright (C) 2026 The Kubaro developers\n"
+                          "Лицензия GPL-3.0-or-later: GNU GPL версии 3 или более поздней\n"
+                          "<https://www.gnu.org/licenses/gpl.html>.\n"
+                          "Это свободная программа: её можно изменять и распространять.\n"
+                          "Никаких гарантий в пределах, допускаемых законом.\n");
 }
 
 QString refusal(const QString& what)
@@ -55,7 +55,7 @@ QString refusal(const QString& what)
     return QStringLiteral("kubaro: %1\nСправка: kubaro --help\n").arg(what);
 }
 
-}  // namespace
+} // namespace
 
 CommandLineOutcome readCommandLine(const QStringList& arguments)
 {
@@ -112,4 +112,4 @@ int handleCommandLine(int argc, char* argv[])
     return outcome.exitCode;
 }
 
-}  // namespace kubaro::app
+} // namespace kubaro::app

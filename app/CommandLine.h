@@ -12,10 +12,10 @@ namespace kubaro::app {
 // but --help and --version; Qt's generic window options (-display,
 // -platform, -style, -session ...) pass through to QApplication.
 struct CommandLineOutcome {
-    bool run = true;     // open the window
-    int exitCode = 0;    // when not run
-    QString out;         // for standard output
-    QString err;         // for standard error
+    bool run = true;  // open the window
+    int exitCode = 0; // when not run
+    QString out;      // for standard output
+    QString err;      // for standard error
 };
 
 // Reads the arguments (the program's name first). Touches nothing: no
@@ -26,4 +26,4 @@ CommandLineOutcome readCommandLine(const QStringList& arguments);
 // exit code when the program should end here, or -1 to go on.
 int handleCommandLine(int argc, char* argv[]);
 
-}  // namespace kubaro::app
+} // namespace kubaro::app

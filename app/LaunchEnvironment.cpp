@@ -26,7 +26,7 @@ QByteArray acceptable(const char* value)
 
 // Read before main, and so before the application object is made.
 const LaunchIds idsAtStart{acceptable(std::getenv(kStartupIdVariable)),
-                          acceptable(std::getenv(kActivationTokenVariable))};
+                           acceptable(std::getenv(kActivationTokenVariable))};
 
 } // namespace
 

@@ -3,10 +3,10 @@
 
 #include "SingleInstance.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -138,8 +138,8 @@ bool SingleInstance::acquire()
     int error = 0;
     if (!makeFolder(QFileInfo(m_lockPath).absolutePath(), error))
         return true;
-    m_lockFd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                      0600);
+    m_lockFd =
+        ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (m_lockFd < 0)
         return true; // something else at the name: no lock, but no reason to refuse
     if (!isOwn(m_lockFd, S_IFREG)) {

@@ -25,7 +25,8 @@ namespace {
 bool fillStore(SettingsStore& store)
 {
     std::string board(441, '1');
-    bool stored = static_cast<bool>(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    bool stored =
+        static_cast<bool>(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     stored = store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
              && stored;
     SettingsStore::Values rows;
@@ -53,8 +54,7 @@ void recordsUpdate(benchmark::State& state)
     }
     if (asked != static_cast<int>(state.iterations()))
         state.SkipWithError("a result did not enter the table");
-    state.counters["writes per update"] =
-        benchmark::Counter(store.commits(), benchmark::Counter::kAvgIterations);
+    state.counters["writes per update"] = benchmark::Counter(store.commits(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(recordsUpdate)->Unit(benchmark::kMillisecond)->Iterations(50);
 

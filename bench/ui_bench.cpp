@@ -8,26 +8,26 @@
 // fires against its designed period. Run with
 //   build/bench/ui_bench
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
-#include <QTimerEvent>
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "BoardSurface.h"
-#include "Settings.h"
 #include "BeginnerSolution.h"
 #include "BoardPoints.h"
+#include "BoardSurface.h"
 #include "PanoControls.h"
+#include "Settings.h"
 #include "frmPano.h"
 
 using namespace kubaro;
@@ -60,8 +60,8 @@ struct ShownWindow {
 void pressCell(const ShownWindow& shown, int col, int row, int level = 2)
 {
     const QPointF at = test::cellCentre(levels()[static_cast<std::size_t>(level)], col, row);
-    QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, shown.controls->picPano->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(shown.controls->picPano, &press);
 }
 

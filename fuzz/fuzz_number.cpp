@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cubes = kubaro::readWhole<std::int16_t>(text);
     const auto part = kubaro::readWhole<std::uint8_t>(text);
     // The narrow readings are the wide one clamped.
-    if (cubes != std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX) || part != std::clamp<std::int32_t>(whole, 0, 255))
+    if (cubes != std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX)
+        || part != std::clamp<std::int32_t>(whole, 0, 255))
         std::abort();
     // What is written reads back as itself.
     if (kubaro::readWhole<std::int32_t>(kubaro::formatNumber(whole)) != whole)

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The rest of the input is the finished game's name.
-    const RecordRow result{recordName(input), "про.",
-                           static_cast<std::int32_t>(size) - 300, 1};
+    const RecordRow result{recordName(input), "про.", static_cast<std::int32_t>(size) - 300, 1};
     const int place = placeFor(table, result.score);
     if (place >= kRecordRows)
         std::abort();

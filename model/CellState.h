@@ -11,7 +11,7 @@ namespace kubaro {
 // The state of one board square. The values are those written into a saved
 // game, so they must not change.
 enum class CellState : std::uint8_t {
-    Void = 0,  // not part of the board: the cut-off corners of the cross
+    Void = 0, // not part of the board: the cut-off corners of the cross
     Cube = 1,
     Empty = 2,
 };

@@ -25,12 +25,9 @@ std::string twoDigits(std::uint8_t value)
 Look lookOf(CellState state)
 {
     switch (state) {
-    case CellState::Cube:
-        return Look::Cube;
-    case CellState::Empty:
-        return Look::Empty;
-    case CellState::Void:
-        break;
+    case CellState::Cube: return Look::Cube;
+    case CellState::Empty: return Look::Empty;
+    case CellState::Void: break;
     }
     return Look::Void;
 }

@@ -13,11 +13,11 @@ namespace kubaro {
 
 // One row of the level table.
 struct LevelSpec {
-    int level;          // the value of the Level setting
-    int side;           // N, the grid is N x N
-    int corner;         // k, the Void square cut off each corner is k x k
-    int cellSize;       // side of one cell in board units
-    int scoreBase;      // score at the start of a new game
+    int level;            // the value of the Level setting
+    int side;             // N, the grid is N x N
+    int corner;           // k, the Void square cut off each corner is k x k
+    int cellSize;         // side of one cell in board units
+    int scoreBase;        // score at the start of a new game
     std::string_view tag; // short level name written into records
     // The board surface in pixels of the main window, and its scale in board
     // units. The scale reaches slightly past the grid, so a thin strip along

@@ -16,7 +16,10 @@ std::string formatNumber(long long value)
 
 namespace {
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
 
 } // namespace
 
@@ -62,8 +65,8 @@ double readNumber(std::string_view text)
         number.pop_back();
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     (void)end;
     if (error == std::errc::result_out_of_range) {
         // Either far too large or a fraction too small for a double.

@@ -25,7 +25,10 @@
 namespace kubaro {
 
 // A blank in the program's texts: a space or a tab.
-inline bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+inline bool isBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
 
 std::string formatNumber(long long value);
 
@@ -40,9 +43,8 @@ template <typename Int>
 Int readWhole(std::string_view text)
 {
     static_assert(std::numeric_limits<Int>::is_integer && sizeof(Int) <= 4);
-    return static_cast<Int>(roundClamped(readNumber(text),
-                                         std::numeric_limits<Int>::min(),
-                                         std::numeric_limits<Int>::max()));
+    return static_cast<Int>(
+        roundClamped(readNumber(text), std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
 }
 
 // a + b for 32-bit counters, clamped instead of overflowing.

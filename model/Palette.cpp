@@ -49,14 +49,10 @@ Palette makePalette(ColorScheme scheme)
 CellColors colorsOf(Look look, const Palette& p)
 {
     switch (look) {
-    case Look::Void:
-        return {p[Palette::VoidFill], p[Palette::LightEdge], p[Palette::SoftEdge]};
-    case Look::Cube:
-        return {p[Palette::CubeFill], p[Palette::LightEdge], p[Palette::DarkEdge]};
-    case Look::Empty:
-        return {p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]};
-    case Look::Lit:
-        return {p[Palette::LitFill], p[Palette::LightEdge], p[Palette::DarkEdge]};
+    case Look::Void: return {p[Palette::VoidFill], p[Palette::LightEdge], p[Palette::SoftEdge]};
+    case Look::Cube: return {p[Palette::CubeFill], p[Palette::LightEdge], p[Palette::DarkEdge]};
+    case Look::Empty: return {p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]};
+    case Look::Lit: return {p[Palette::LitFill], p[Palette::LightEdge], p[Palette::DarkEdge]};
     }
     return {};
 }

@@ -117,7 +117,8 @@ bool AtomicFile::write(const QByteArray& bytes)
         struct stat made {};
         if (m_owner == Owner::OfReplaced
             && (::fstat(fd, &made) != 0
-                || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0))) {
+                || ((made.st_uid != old.st_uid || made.st_gid != old.st_gid)
+                    && ::fchown(fd, old.st_uid, old.st_gid) != 0))) {
             error = errno;
             ::close(fd);
             return fail(error);
@@ -194,14 +195,16 @@ namespace {
 
 QByteArray keptName(const QByteArray& file, const QString& suffix, int n)
 {
-    return file + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(formatNumber(n)));
+    return file
+           + QFile::encodeName(n == 0 ? suffix : suffix + QLatin1Char('.') + QString::fromStdString(formatNumber(n)));
 }
 
 // Moves the copies kept one place back, dropping the oldest.
 void moveKeptBack(const QByteArray& file, const QString& suffix, int keep)
 {
     for (int n = keep - 1; n > 0; --n)
-        ::rename(keptName(file, suffix, n - 1).constData(), keptName(file, suffix, n).constData()); // a copy not there yet is no failure
+        ::rename(keptName(file, suffix, n - 1).constData(),
+                 keptName(file, suffix, n).constData()); // a copy not there yet is no failure
     ::unlink(keptName(file, suffix, 0).constData());
 }
 
@@ -209,8 +212,8 @@ bool sameFile(const QByteArray& a, const QByteArray& b)
 {
     struct stat first {};
     struct stat second {};
-    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 // The name mkostemp gives: "." + the file's name + "." + six letters or digits.

@@ -71,9 +71,9 @@ QString resolveLinks(const QString& path, int& error);
 
 // How a damaged file was kept aside.
 enum class Aside {
-    Kept,    // under path + suffix, a second name of the same file
-    Move,    // it can have no second name: it is to be moved aside (putAside)
-    Failed,  // error tells why
+    Kept,   // under path + suffix, a second name of the same file
+    Move,   // it can have no second name: it is to be moved aside (putAside)
+    Failed, // error tells why
 };
 
 // Keeps a file's present bytes under the name path + suffix, moving the

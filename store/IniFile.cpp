@@ -92,8 +92,8 @@ QByteArray escapeKey(const QString& key)
         const char16_t u = ch.unicode();
         if (u == '/') {
             result += '\\';
-        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_'
-                   || u == '-' || u == '.') {
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-'
+                   || u == '.') {
             result += static_cast<char>(u);
         } else if (u <= 0xFF) {
             result += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
@@ -144,8 +144,7 @@ qsizetype appendEscape(QByteArrayView raw, qsizetype i, QString& out)
         out += QChar(static_cast<char16_t>(value));
         return i;
     }
-    default:
-        break;
+    default: break;
     }
     if (c >= '0' && c <= '7') {
         unsigned value = static_cast<unsigned>(c - '0');
@@ -229,7 +228,10 @@ QByteArray escapeValue(const QString& text)
         }
         escapeNextIfHex = false;
         switch (u) {
-        case u'\0': result += "\\0"; escapeNextIfHex = true; break;
+        case u'\0':
+            result += "\\0";
+            escapeNextIfHex = true;
+            break;
         case u'\a': result += "\\a"; break;
         case u'\b': result += "\\b"; break;
         case u'\f': result += "\\f"; break;
@@ -315,8 +317,8 @@ Parsed parse(const QByteArray& bytes)
         }
         const QString name = unescapeKey(key);
         const QByteArrayView raw = trimmed(line.sliced(equals + 1));
-        parsed.entries[section.isEmpty() ? name : section + QLatin1Char('/') + name]
-            = {raw.toByteArray(), decodeValue(raw)};
+        parsed.entries[section.isEmpty() ? name : section + QLatin1Char('/') + name] = {raw.toByteArray(),
+                                                                                        decodeValue(raw)};
     }
     return parsed;
 }
@@ -337,7 +339,8 @@ QByteArray serialize(const Entries& entries)
         if (sections.isEmpty() || section != current) {
             if (!sections.isEmpty())
                 sections += '\n';
-            sections += '[' + (section == QLatin1String(kGeneral) ? QByteArray("%General") : escapeKey(section)) + "]\n";
+            sections +=
+                '[' + (section == QLatin1String(kGeneral) ? QByteArray("%General") : escapeKey(section)) + "]\n";
             current = section;
         }
         sections += escapeKey(key.mid(section.size() + 1)) + '=' + entry.raw + '\n';

@@ -7,8 +7,8 @@
 #include <QTextStream>
 
 #include "NumberText.h"
-#include "TextItems.h"
 #include "StoreLayout.h"
+#include "TextItems.h"
 
 namespace kubaro {
 

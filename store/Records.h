@@ -116,8 +116,8 @@ private:
 
     SettingsStore& m_store;
     QString m_folder;
-    RecordTable m_table;  // as read, then as merged
-    RecordTable m_dumped; // as read
+    RecordTable m_table;              // as read, then as merged
+    RecordTable m_dumped;             // as read
     std::optional<RecordRow> m_entry; // the result, named, when it entered
     bool m_oldWritten = false;
     bool m_newWritten = false;

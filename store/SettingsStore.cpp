@@ -25,8 +25,7 @@ namespace {
 QString rootName(Root root)
 {
     switch (root) {
-    case Root::LocalMachine:
-        break;
+    case Root::LocalMachine: break;
     }
     return QStringLiteral("HKEY_LOCAL_MACHINE");
 }
@@ -53,7 +52,7 @@ long long nanoseconds(const timespec& time)
 // times with.
 long long fileClockSeconds()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return static_cast<long long>(now.tv_sec);
 }
@@ -112,7 +111,7 @@ public:
 private:
     static long long now()
     {
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         return nanoseconds(now);
     }

@@ -73,7 +73,12 @@ QByteArray appIconSvg()
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
     const auto rect = [&svg](double x, double y, double w, double h, const char* colour) {
         svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
-                   .arg(x).arg(y).arg(w).arg(h).arg(QLatin1String(colour)).toUtf8();
+                   .arg(x)
+                   .arg(y)
+                   .arg(w)
+                   .arg(h)
+                   .arg(QLatin1String(colour))
+                   .toUtf8();
     };
     for (int row = 0; row < kIconCells; ++row) {
         for (int col = 0; col < kIconCells; ++col) {
@@ -82,8 +87,13 @@ QByteArray appIconSvg()
             const double x = origin + col * cell;
             const double y = origin + row * cell;
             if (col == kIconCells / 2 && row == kIconCells / 2) {
-                svg += QStringLiteral("  <path fill-rule=\"evenodd\" fill=\"#286eaf\" d=\"M%1 %2h12v12h-12z M%3 %4h6v6h-6z\"/>\n")
-                           .arg(x).arg(y).arg(x + 3).arg(y + 3).toUtf8();
+                svg += QStringLiteral(
+                           "  <path fill-rule=\"evenodd\" fill=\"#286eaf\" d=\"M%1 %2h12v12h-12z M%3 %4h6v6h-6z\"/>\n")
+                           .arg(x)
+                           .arg(y)
+                           .arg(x + 3)
+                           .arg(y + 3)
+                           .toUtf8();
                 continue;
             }
             rect(x, y, cell, cell, "#7dc4f5");
@@ -178,10 +188,10 @@ void paintCupPicture(QPainter& painter, const QRectF& box)
     painter.drawPath(bowl);
 
     painter.drawRect(QRectF(45, 54, 9, 12));              // stem
-    painter.drawRoundedRect(QRectF(33, 66, 33, 7), 2, 2);  // foot
-    painter.drawRoundedRect(QRectF(29, 73, 41, 8), 2, 2);  // base
+    painter.drawRoundedRect(QRectF(33, 66, 33, 7), 2, 2); // foot
+    painter.drawRoundedRect(QRectF(29, 73, 41, 8), 2, 2); // base
     painter.setPen(QPen(QColor(255, 255, 255, 180), 2));
-    painter.drawLine(QPointF(34, 14), QPointF(37, 34));    // shine
+    painter.drawLine(QPointF(34, 14), QPointF(37, 34)); // shine
     painter.restore();
 }
 

@@ -60,12 +60,12 @@ private:
     int deviceEdge(double units) const;
     void resetImage();
 
-    double m_sizePixels;  // side of the surface in logical pixels, fractional
-    double m_scaleUnits;  // board units across the surface
-    QImage m_image;       // device pixels, device pixel ratio 1
+    double m_sizePixels;                   // side of the surface in logical pixels, fractional
+    double m_scaleUnits;                   // board units across the surface
+    QImage m_image;                        // device pixels, device pixel ratio 1
     std::optional<QPainter> m_cellPainter; // between beginCells and endCells
-    QRect m_cellsDrawn;   // logical pixels drawn since beginCells
-    qreal m_imageRatio = 1; // the device pixel ratio m_image was made for
+    QRect m_cellsDrawn;                    // logical pixels drawn since beginCells
+    qreal m_imageRatio = 1;                // the device pixel ratio m_image was made for
 };
 
 } // namespace kubaro::ui

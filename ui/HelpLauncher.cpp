@@ -22,9 +22,9 @@ const QStringList kChmTypes = {QStringLiteral("application/vnd.ms-htmlhelp"), QS
 
 // How a program run in the background ended.
 struct Ending {
-    bool started = false;  // false: the program could not be run at all
-    bool exited = false;   // ended by itself, not by a signal
-    int code = 0;          // its exit status, when it exited
+    bool started = false; // false: the program could not be run at all
+    bool exited = false;  // ended by itself, not by a signal
+    int code = 0;         // its exit status, when it exited
     QByteArray output;
 };
 
@@ -40,11 +40,10 @@ void runInBackground(const QString& program, const QStringList& arguments, std::
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, done](int code, QProcess::ExitStatus status) {
-                         done({true, status == QProcess::NormalExit, code, process->readAllStandardOutput()});
-                         process->deleteLater();
-                     });
+    QObject::connect(process, &QProcess::finished, process, [process, done](int code, QProcess::ExitStatus status) {
+        done({true, status == QProcess::NormalExit, code, process->readAllStandardOutput()});
+        process->deleteLater();
+    });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash or a timeout still ends in finished

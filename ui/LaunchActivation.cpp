@@ -27,7 +27,7 @@ constexpr xcb_window_t kNoWindow = XCB_WINDOW_NONE;
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
-template<typename T>
+template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
 enum Atom : std::size_t {
@@ -42,8 +42,9 @@ enum Atom : std::size_t {
 };
 
 constexpr std::array<const char*, AtomCount> kAtomNames{
-    "_NET_STARTUP_ID",      "UTF8_STRING",       "_NET_WM_USER_TIME", "_NET_WM_USER_TIME_WINDOW",
-    "_NET_ACTIVE_WINDOW",   "_NET_STARTUP_INFO_BEGIN", "_NET_STARTUP_INFO",
+    "_NET_STARTUP_ID",          "UTF8_STRING",        "_NET_WM_USER_TIME",
+    "_NET_WM_USER_TIME_WINDOW", "_NET_ACTIVE_WINDOW", "_NET_STARTUP_INFO_BEGIN",
+    "_NET_STARTUP_INFO",
 };
 
 bool internAtoms(xcb_connection_t* connection, std::array<xcb_atom_t, AtomCount>& atoms)
@@ -122,8 +123,8 @@ bool activateOnX11(xcb_connection_t* connection, QWidget& window, const LaunchId
     if (time) {
         // The user's last action in this program was the launch...
         const xcb_window_t userTime = userTimeWindow(connection, id, atoms[NetWmUserTimeWindow]);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, userTime, atoms[NetWmUserTime], XCB_ATOM_CARDINAL,
-                            32, 1, &*time);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, userTime, atoms[NetWmUserTime], XCB_ATOM_CARDINAL, 32, 1,
+                            &*time);
         // ...and the focus is asked for as by an application (source 1), at
         // the time of the launch: a window manager that keeps focus from
         // being stolen weighs that time against the user's last action in the

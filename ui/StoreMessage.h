@@ -12,7 +12,7 @@ namespace kubaro::ui {
 // What the player was doing when the store refused a write.
 enum class StoreWrite {
     SavedGame,
-    Records,      // a result going into the table
+    Records, // a result going into the table
     Settings,
     RecordsTable, // the default rows of a table shown with empty places
 };

@@ -15,7 +15,6 @@
 
 #include "WindowFrame.h"
 
-
 namespace kubaro::ui {
 
 int twipsToPixels(int twips)

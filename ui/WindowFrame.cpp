@@ -38,7 +38,6 @@ constexpr quint32 kMwmDecorMinimize = 1U << 5;
 // the best guess for the next window before it is framed.
 QMargins lastFrame;
 
-
 // The frame that the X window manager says it put around the window
 // (_NET_FRAME_EXTENTS, in the screen's pixels): nothing until it has framed
 // the window. Qt's own reckoning of the frame is not used: under some window
@@ -155,8 +154,8 @@ void askForBoxes(QWidget& window, TitleBoxes boxes)
     const MotifHints words = motifHintsFor(boxes);
     // flags, functions, decorations, input mode, status
     const std::array<quint32, 5> value{words.flags, words.functions, words.decorations, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.windowHandle()->winId()), hints, hints,
-                        32, static_cast<quint32>(value.size()), value.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.windowHandle()->winId()),
+                        hints, hints, 32, static_cast<quint32>(value.size()), value.data());
     xcb_flush(connection);
 }
 

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include <QtGlobal>
 #include <QPoint>
 #include <QRect>
+#include <QtGlobal>
 
 class QWidget;
 

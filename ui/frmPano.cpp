@@ -280,7 +280,8 @@ void frmPano::createTimers()
     // Children of the window under their designed names, like its controls.
     // Each fires on its period to the millisecond: a coarse timer may come
     // up to 5 % early or late, 75 ms on the end-of-game delay.
-    for (const auto& [timer, name] : {std::pair{&tmrClock, "tmrClock"}, {&tmrSelSqr, "tmrSelSqr"}, {&tmrEndG, "tmrEndG"}}) {
+    for (const auto& [timer, name] :
+         {std::pair{&tmrClock, "tmrClock"}, {&tmrSelSqr, "tmrSelSqr"}, {&tmrEndG, "tmrEndG"}}) {
         timer->setParent(this);
         timer->setObjectName(QString::fromLatin1(name));
         timer->setTimerType(Qt::PreciseTimer);
@@ -425,7 +426,7 @@ void frmPano::Form_Unload()
 void frmPano::endNow()
 {
     m_ending = true;
-    tmrEndG.stop(); // as at a confirmed exit
+    tmrEndG.stop();            // as at a confirmed exit
     QCoreApplication::exit(0); // also ends the loop of any dialog still open
 }
 

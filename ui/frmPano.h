@@ -138,7 +138,7 @@ private:
 
     SettingsStore& m_store;
     Game m_game;
-    int m_boardLevel = 0; // the level the board surface is placed for
+    int m_boardLevel = 0;        // the level the board surface is placed for
     bool m_defaultsLater = true; // the first load writes its defaults after the window shows
     bool m_watchingScreen = false;
     bool m_ending = false;

@@ -112,8 +112,8 @@ TEST_F(SingleInstanceTest, AnotherUsersLockIsNoLock)
     // Nor does a pipe of theirs get this user's requests.
     ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(), 0666), 0);
     ASSERT_EQ(chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(), 65534, 65534), 0);
-    const int theirs = open(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(),
-                            O_RDWR | O_NONBLOCK);
+    const int theirs =
+        open(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.raise")).constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(theirs, 0);
     SingleInstance(store).askToRaise({"secret_TIME1", {}});
     char byte = 0;
@@ -267,8 +267,8 @@ TEST_F(RaiseTest, ALaterCopyHandsOverTheIdsOfItsLaunch)
 TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
 {
     writeRaw("raise startup=" + QByteArray(3000, 'a') + " token=fine\n"); // too long as a whole
-    writeRaw(QByteArray("raise startup=bad\x01id token=bad\x7fone\n"));        // not printable
-    writeRaw("hello world\n");                                              // not a request
+    writeRaw(QByteArray("raise startup=bad\x01id token=bad\x7fone\n"));   // not printable
+    writeRaw("hello world\n");                                            // not a request
     writeRaw("raise startup=" + QByteArray(kubaro::app::kMaxLaunchIdLength + 1, 'b') + " token=kept\n");
     waitFor(4);
     ASSERT_EQ(asked.size(), 4u);
@@ -290,7 +290,8 @@ TEST_F(RaiseTest, WhatCannotBeReadStillRaisesWithoutIds)
     writeRaw(QByteArray(60000, '\n'));
     waitFor(1000);
     EXPECT_GE(asked.size(), 1u);
-    EXPECT_LE(asked.size(), 60000 / (16 * PIPE_BUF) * SingleInstance::kMaxRequestsAtOnce + SingleInstance::kMaxRequestsAtOnce);
+    EXPECT_LE(asked.size(),
+              60000 / (16 * PIPE_BUF) * SingleInstance::kMaxRequestsAtOnce + SingleInstance::kMaxRequestsAtOnce);
     for (const LaunchIds& launch : asked)
         EXPECT_TRUE(launch.empty());
 
@@ -336,4 +337,3 @@ TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)
     EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
 }
-

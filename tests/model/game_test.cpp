@@ -13,11 +13,6 @@ using namespace kubaro;
 using namespace kubaro::test;
 using Lines = std::vector<std::string>;
 
-namespace {
-
-
-} // namespace
-
 TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
 {
     struct Row {
@@ -194,7 +189,7 @@ TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
     struct Row {
         const char* what;
         std::pair<int, int> pick; // {-1, -1}: nothing picked
-        float x, y;                // the press, in board units
+        float x, y;               // the press, in board units
         Lines expected;
         bool pickedAfter;
     };
@@ -203,18 +198,23 @@ TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
         {"no pick, Void", {-1, -1}, centre(0), centre(0), {}, false},
         {"no pick, Empty", {-1, -1}, centre(3), centre(3), {}, false},
         {"no pick, off the grid", {-1, -1}, 378.4f, centre(3), {}, false},
-        {"no pick, Cube", {-1, -1}, centre(3), centre(1),
-         {"timer SelSqr 600", "draw 3 1 Lit", "caption Var 4"}, true},
+        {"no pick, Cube", {-1, -1}, centre(3), centre(1), {"timer SelSqr 600", "draw 3 1 Lit", "caption Var 4"}, true},
         {"picked, the same cube", {3, 1}, centre(3), centre(1), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
         {"picked, another cube", {3, 1}, centre(2), centre(2), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
         {"picked, Void", {3, 1}, centre(0), centre(0), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
-        {"picked, the strip past the last row", {3, 1}, centre(3), 378.6f,
-         {"timer SelSqr 0", "draw 3 1 Cube"}, false},
-        {"picked, Empty too near", {3, 2}, centre(3), centre(3),
-         {"timer SelSqr 0", "draw 3 2 Cube", "caption Var 4"}, false},
-        {"picked, Empty in reach", {3, 1}, centre(3), centre(3),
-         {"timer SelSqr 0", "draw 3 1 Cube", "draw 3 2 Empty", "draw 3 1 Empty", "draw 3 3 Cube",
-          "caption Sqr 31", "caption Hod 1", "caption Sum 10", "caption Var 3"},
+        {"picked, the strip past the last row", {3, 1}, centre(3), 378.6f, {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"picked, Empty too near",
+         {3, 2},
+         centre(3),
+         centre(3),
+         {"timer SelSqr 0", "draw 3 2 Cube", "caption Var 4"},
+         false},
+        {"picked, Empty in reach",
+         {3, 1},
+         centre(3),
+         centre(3),
+         {"timer SelSqr 0", "draw 3 1 Cube", "draw 3 2 Empty", "draw 3 1 Empty", "draw 3 3 Cube", "caption Sqr 31",
+          "caption Hod 1", "caption Sum 10", "caption Var 3"},
          false},
     };
     for (const Row& row : rows) {
@@ -233,7 +233,7 @@ TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
 TEST_F(GameFixture, PressesMapToCellsRoundingHalfToEven)
 {
     // Cell c spans c * 54 - 0.5 to (c + 1) * 54 - 0.5.
-    const std::pair<float, int> rows[] = {{-0.5f, 0}, {53.49f, 0}, {53.5f, 1}, {52.5f, 0},
+    const std::pair<float, int> rows[] = {{-0.5f, 0},  {53.49f, 0}, {53.5f, 1}, {52.5f, 0},
                                           {106.5f, 1}, {107.5f, 2}, {377.4f, 6}};
     for (const auto& [x, col] : rows) {
         SCOPED_TRACE(x);

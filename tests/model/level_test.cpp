@@ -71,8 +71,8 @@ TEST(Levels, SettingTextsNameALevelOnlyWhenExactlyZeroOneOrTwo)
         const char* text;
         int level; // -1: no level
     };
-    const Row rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {" 2", 2}, {"1.0", 1}, {"abc", 0},
-                        {"3", -1}, {"-1", -1}, {"1.5", -1}, {"2x", 2}};
+    const Row rows[] = {{"0", 0},   {"1", 1},  {"2", 2},   {" 2", 2},   {"1.0", 1},
+                        {"abc", 0}, {"3", -1}, {"-1", -1}, {"1.5", -1}, {"2x", 2}};
     for (const Row& row : rows) {
         const auto info = levelFromSetting(row.text);
         EXPECT_EQ(info ? info->level : -1, row.level) << row.text;

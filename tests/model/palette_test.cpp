@@ -36,7 +36,8 @@ TEST(Palette, LooksPickFillAndBevel)
     const Palette p = makePalette(2);
     EXPECT_EQ(colorsOf(Look::Void, p), (CellColors{p[Palette::VoidFill], p[Palette::LightEdge], p[Palette::SoftEdge]}));
     EXPECT_EQ(colorsOf(Look::Cube, p), (CellColors{p[Palette::CubeFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
-    EXPECT_EQ(colorsOf(Look::Empty, p), (CellColors{p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]}));
+    EXPECT_EQ(colorsOf(Look::Empty, p),
+              (CellColors{p[Palette::EmptyFill], p[Palette::DarkEdge], p[Palette::SoftEdge]}));
     EXPECT_EQ(colorsOf(Look::Lit, p), (CellColors{p[Palette::LitFill], p[Palette::LightEdge], p[Palette::DarkEdge]}));
 }
 

@@ -71,7 +71,7 @@ inline std::vector<std::string> asOtherUser()
 inline bool becomeOtherUser()
 {
     return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0
-        && setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
+           && setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
 // Another user's process that holds a shared lock (flock -s) on each of the

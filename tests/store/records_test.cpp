@@ -51,7 +51,8 @@ protected:
     }
     bool workFilesLeft() const
     {
-        return QFile::exists(programDir + QStringLiteral("recold.tmp")) || QFile::exists(programDir + QStringLiteral("recnew.tmp"));
+        return QFile::exists(programDir + QStringLiteral("recold.tmp"))
+               || QFile::exists(programDir + QStringLiteral("recnew.tmp"));
     }
     static Values defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
     static Values scores(std::initializer_list<int> scores)
@@ -123,8 +124,8 @@ TEST_F(RecordsTest, MergePlacesTheResult)
     Values firstOnEmpty{"Вася,нач.,300,1;"};
     firstOnEmpty.insert(firstOnEmpty.end(), defaults19.begin(), defaults19.end());
 
-    const Values twenty = scores({2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100, 1000, 900, 800,
-                                  700, 600, 500, 400, 300, 200, 100});
+    const Values twenty = scores({2000, 1900, 1800, 1700, 1600, 1500, 1400, 1300, 1200, 1100,
+                                  1000, 900,  800,  700,  600,  500,  400,  300,  200,  100});
     Values tie = twenty;
     tie.insert(tie.begin() + 2, "Вася,люб.,1800,5;");
     tie.pop_back();
@@ -315,8 +316,9 @@ TEST_F(RecordsTest, ARecordStoredDuringTheNameEntryIsKept)
         // While this player types, another copy records a result in the
         // same store.
         SettingsStore other(path);
-        EXPECT_TRUE(other.regSetStrings(Root::LocalMachine, layout::kRecordKey,
-                                        {{recordValueName(1), "BBB,про.,480,2;"}, {recordValueName(2), "P400,нач.,400,1;"}}));
+        EXPECT_TRUE(
+            other.regSetStrings(Root::LocalMachine, layout::kRecordKey,
+                                {{recordValueName(1), "BBB,про.,480,2;"}, {recordValueName(2), "P400,нач.,400,1;"}}));
         return std::string("AAA");
     });
     EXPECT_TRUE(records.writeBack());

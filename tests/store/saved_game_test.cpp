@@ -138,7 +138,7 @@ TEST_F(SavedGameTest, DamagedTextsGiveASafeGameOrNone)
     const Row rows[] = {
         {"", -1, 0},
         {"garbage", -1, 0},
-        {"6,6,0,0,00:00,0", -1, 0},                    // six fields
+        {"6,6,0,0,00:00,0", -1, 0},                   // six fields
         {"7,7,0,0,00:00,0," + board49 + ";", -1, 0},  // 8 x 8
         {"6,12,0,0,00:00,0," + board49 + ";", -1, 0}, // not square
         {"-1,-1,0,0,00:00,0,;", -1, 0},
@@ -173,10 +173,10 @@ TEST(TextItems, FieldsEndAtTheirSeparator)
     using Items = std::vector<std::string>;
     const std::tuple<const char*, std::size_t, Items> cases[] = {
         {"", 7, {}},
-        {"a", 7, {}},                     // no separator: no field
-        {"a,b;c", 7, {"a", "b"}},         // what follows the last one is dropped
+        {"a", 7, {}},             // no separator: no field
+        {"a,b;c", 7, {"a", "b"}}, // what follows the last one is dropped
         {",,;", 7, {"", "", ""}},
-        {"1,2,3,4;", 2, {"1", "2"}},      // at most maxItems
+        {"1,2,3,4;", 2, {"1", "2"}}, // at most maxItems
     };
     for (const auto& [text, most, items] : cases)
         EXPECT_EQ(splitItems(text, most), items) << text;

@@ -73,7 +73,8 @@ const std::vector<std::string> kAwkwardTexts = {
     "@at the start",
     "@@twice",
     "@ByteArray(not really)",
-    "tab\there, new\nline, bell\a, nul-free \x01" "1f",
+    "tab\there, new\nline, bell\a, nul-free \x01"
+    "1f",
     "emoji 😀 and ключ",
     "6,6,0,0,00:00,0,0011100001110011111111112111111111100111000011100;",
     std::string(441, '1'),
@@ -148,7 +149,8 @@ TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
             const rlimit limit{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
             setrlimit(RLIMIT_FSIZE, &limit);
             SettingsStore writer(path);
-            const WriteResult stored = writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
+            const WriteResult stored =
+                writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
             return stored ? 1 : stored.error == EFBIG ? 0 : 2;
         });
         EXPECT_EQ(status, 0);
@@ -192,7 +194,8 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             return 5;
         if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 3) // the store, its lock file and the filler
             return 6;
-        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019") == std::string(400, 'x')
+        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019")
+                       == std::string(400, 'x')
                    ? 0
                    : 7;
     });
@@ -244,7 +247,8 @@ TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
 {
     set(layout::kSetsKey, "Level", "1");
     QByteArray huge = fileBytes();
-    huge += "[HKEY_LOCAL_MACHINE]\nSoftware\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color=" + QByteArray(SettingsStore::kLargestFile, '1') + "\n";
+    huge += "[HKEY_LOCAL_MACHINE]\nSoftware\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color="
+            + QByteArray(SettingsStore::kLargestFile, '1') + "\n";
     writeFile(huge);
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
     ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
@@ -441,8 +445,9 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
         if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20) || !QDir().mkpath(mounted))
             return 10;
         file.close();
-        const QByteArray make = "mkfs.ext4 -q -F -I 128 '" + QFile::encodeName(image) + "' >/dev/null 2>&1 && mount -o loop '"
-                                + QFile::encodeName(image) + "' '" + QFile::encodeName(mounted) + "' 2>/dev/null";
+        const QByteArray make = "mkfs.ext4 -q -F -I 128 '" + QFile::encodeName(image)
+                                + "' >/dev/null 2>&1 && mount -o loop '" + QFile::encodeName(image) + "' '"
+                                + QFile::encodeName(mounted) + "' 2>/dev/null";
         if (std::system(make.constData()) != 0)
             return kSkipped;
         const QString storeFile = mounted + QStringLiteral("/kubaro/kubaro.ini");
@@ -473,6 +478,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
         return 15; // never an edit in the same second
     });
     if (status == kSkipped)
-        GTEST_SKIP() << "no ext4 image with 1-second times can be mounted here (needs root, a mount namespace and a loop device)";
+        GTEST_SKIP() << "no ext4 image with 1-second times can be mounted here (needs root, a mount namespace and a "
+                        "loop device)";
     EXPECT_EQ(status, 0);
 }

@@ -33,8 +33,8 @@ namespace {
 
 // These tests act as another user, or make files that only root can make
 // (device nodes, files of another owner): as anybody else they are skipped.
-#define SKIP_UNLESS_ROOT()                                                                                            \
-    if (geteuid() != 0)                                                                                               \
+#define SKIP_UNLESS_ROOT()                                                                                             \
+    if (geteuid() != 0)                                                                                                \
     GTEST_SKIP() << "needs root, to act as another user or to make their files"
 
 class StoreSafetyTest : public test::StoreFixture {
@@ -66,13 +66,19 @@ protected:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 
-    static void setMode(const QString& file, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0); }
+    static void setMode(const QString& file, mode_t mode)
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+    }
 
     WriteResult setLevel(SettingsStore& writer, const char* level)
     {
         return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", level);
     }
-    std::string level() const { return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"); }
+    std::string level() const
+    {
+        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level");
+    }
 
     // A write in a child that a lock of any kind could hold up: it ends
     // with SIGALRM instead of waiting for ever. 0 when the write succeeded.
@@ -155,11 +161,13 @@ TEST_F(StoreSafetyTest, WhatIsPlantedAtTheLocksNameIsNotUsed)
     const Case cases[] = {
         {"a link", [&] { return QFile::link(elsewhere + QStringLiteral("/planted"), lockPath); }},
         {"a pipe", [&] { return mkfifo(lock.constData(), 0666) == 0; }},
-        {"another user's file", [&] {
+        {"another user's file",
+         [&] {
              const int fd = open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
              return fd >= 0 && fchown(fd, kOtherUser, kOtherUser) == 0 && close(fd) == 0;
          }},
-        {"a file others can open", [&] {
+        {"a file others can open",
+         [&] {
              const int fd = open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
              return fd >= 0 && fchmod(fd, 0644) == 0 && close(fd) == 0;
          }},
@@ -198,7 +206,8 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
         QFile::remove(path);
         QFile::remove(node);
         const QString at = c.linked ? node : path;
-        if (c.kind != 0 && mknod(QFile::encodeName(at).constData(), c.kind | 0644, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+        if (c.kind != 0
+            && mknod(QFile::encodeName(at).constData(), c.kind | 0644, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
             ASSERT_EQ(c.kind, S_IFCHR) << "mkfifo: " << errno;
             ADD_FAILURE() << "no device node can be made here (needs CAP_MKNOD): " << errno;
             continue;
@@ -212,7 +221,10 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
             SettingsStore writer(path);
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
                 return 1;
-            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error == (c.kind == 0 ? ENOENT : EINVAL) ? 0 : 3;
+            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error
+                           == (c.kind == 0 ? ENOENT : EINVAL)
+                       ? 0
+                       : 3;
         });
         EXPECT_EQ(status, 0);
         struct stat info {};
@@ -346,7 +358,9 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
             EXPECT_LT(fresh.st_size, 200);
         }
         expected.sort();
-        EXPECT_EQ(QDir(QFileInfo(c.file).absolutePath()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+        EXPECT_EQ(QDir(QFileInfo(c.file).absolutePath())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  expected);
     }
 }
 
@@ -359,14 +373,19 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             return test::kSkipped;
         SettingsStore writer(path);
-        const auto setLevelTo = [&writer](const char* text) { return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text); };
+        const auto setLevelTo = [&writer](const char* text) {
+            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text);
+        };
         // A first damaged file, kept aside by a write that succeeds.
         const QByteArray first = "[first damaged\n";
-        if (!setLevelTo("1") || !writeFile(path, first) || !setLevelTo("2") || readFile(path + QStringLiteral(".damaged")) != first)
+        if (!setLevelTo("1") || !writeFile(path, first) || !setLevelTo("2")
+            || readFile(path + QStringLiteral(".damaged")) != first)
             return 1;
         const QByteArray second = "[second damaged\n";
         if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !writeFile(mounted, second)
-            || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND, nullptr) != 0)
+            || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND,
+                     nullptr)
+                   != 0)
             return test::kSkipped;
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (setLevelTo("3"))
@@ -381,7 +400,8 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
         if (!kept.contains(first) || kept.count(second) > 1)
             return 3;
         // And no temporary file left behind.
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         return entries.size() == 2 + kept.size() ? 0 : 4;
     });
     if (status == test::kSkipped)
@@ -405,7 +425,9 @@ TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
     };
     for (const QString& name : others)
         ASSERT_TRUE(writeFile(folder + QLatin1Char('/') + name, "x"));
-    ASSERT_EQ(chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.Others")).constData(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(
+        chown(QFile::encodeName(folder + QStringLiteral("/.kubaro.ini.Others")).constData(), kOtherUser, kOtherUser),
+        0);
 
     // A writer killed between its write and its rename.
     EXPECT_EQ(inChild([&] {

@@ -53,8 +53,8 @@ int main(int argc, char* argv[])
         // The tests play it on this level's board.
         if (!onBoard(layout, jump.fromCol, jump.fromRow) || !onBoard(layout, jump.toCol, jump.toRow))
             return 1;
-        solution << (solution.tellp() > 0 ? " " : "") << jump.fromCol << ',' << jump.fromRow << ',' << jump.toCol
-                 << ',' << jump.toRow;
+        solution << (solution.tellp() > 0 ? " " : "") << jump.fromCol << ',' << jump.fromRow << ',' << jump.toCol << ','
+                 << jump.toRow;
     }
 
     std::ofstream out(argv[1], std::ios::trunc);

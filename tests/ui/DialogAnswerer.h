@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

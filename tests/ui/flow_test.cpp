@@ -12,17 +12,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "BoardSurface.h"
 #include "BeginnerSolution.h"
 #include "BoardPoints.h"
+#include "BoardSurface.h"
 #include "DialogAnswerer.h"
 #include "PanoControls.h"
-#include "UiTestSupport.h"
 #include "Records.h"
 #include "SavedGame.h"
 #include "Settings.h"
 #include "StoreLayout.h"
 #include "StoreMessage.h"
+#include "UiTestSupport.h"
 #include "frmName.h"
 #include "frmNewG.h"
 #include "frmPano.h"
@@ -167,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(!w.state().inGame);
         QVERIFY(!Controls(w).cmdGameS->isEnabled());
         QCOMPARE(Controls(w).lblSqr->text(), QStringLiteral("0"));
-        QCOMPARE(Controls(w).picPano->image().pixelColor(Controls(w).picPano->image().rect().center()), Controls(w).picPano->background());
+        QCOMPARE(Controls(w).picPano->image().pixelColor(Controls(w).picPano->image().rect().center()),
+                 Controls(w).picPano->background());
 
         // The records window shows the new row.
         QTimer::singleShot(0, [] {
@@ -246,8 +247,7 @@ private Q_SLOTS:
         Controls(w).cmdGameL->click();
         QVERIFY(answerer);
         QCOMPARE(under, QStringLiteral("frmNewG"));
-        QCOMPARE(answerer->asked,
-                 QStringList({questionText(DialogMode::PlayAgain), questionText(DialogMode::NoSave)}));
+        QCOMPARE(answerer->asked, QStringList({questionText(DialogMode::PlayAgain), questionText(DialogMode::NoSave)}));
         QCOMPARE(answerer->namesAsked, 1);
         QCOMPARE(record(0), std::string("Вася,нач.,50,1;"));
     }
@@ -302,7 +302,8 @@ private Q_SLOTS:
         answerer.leftAlone.append(QStringLiteral("frmRes"));
         QTimer closer;
         connect(&closer, &QTimer::timeout, [] {
-            if (QWidget* open = QApplication::activeModalWidget(); open && open->objectName() == QLatin1String("frmRes"))
+            if (QWidget* open = QApplication::activeModalWidget();
+                open && open->objectName() == QLatin1String("frmRes"))
                 open->close();
         });
         closer.start(5);

@@ -14,17 +14,17 @@
 
 #include "AppIcon.h"
 #include "Artwork.h"
-#include "BoardSurface.h"
 #include "BoardPoints.h"
+#include "BoardSurface.h"
 #include "DialogAnswerer.h"
-#include "PanoControls.h"
 #include "HelpLauncher.h"
+#include "PanoControls.h"
 #include "QtTranslation.h"
+#include "Settings.h"
+#include "StoreLayout.h"
 #include "UiStyle.h"
 #include "UiTestSupport.h"
 #include "WindowFrame.h"
-#include "Settings.h"
-#include "StoreLayout.h"
 #include "frmName.h"
 #include "frmNewG.h"
 #include "frmPano.h"
@@ -104,10 +104,7 @@ class PanoTest : public kubaro::test::WindowFixture {
 private Q_SLOTS:
     void initTestCase() { loadQtTranslation(); }
 
-    void init()
-    {
-        freshStore();
-    }
+    void init() { freshStore(); }
     void cleanup() { closeWindow(); }
 
     void firstRunOpensIdleAndWritesTheDefaults()
@@ -155,9 +152,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("cubes");
         QTest::addColumn<QString>("score");
-        QTest::newRow("beginner") << "0" << "32" << "0";
-        QTest::newRow("amateur") << "1" << "132" << "50";
-        QTest::newRow("professional") << "2" << "376" << "100";
+        QTest::newRow("beginner") << "0"
+                                  << "32"
+                                  << "0";
+        QTest::newRow("amateur") << "1"
+                                 << "132"
+                                 << "50";
+        QTest::newRow("professional") << "2"
+                                      << "376"
+                                      << "100";
     }
     void newGameOfEachLevel()
     {
@@ -214,7 +217,8 @@ private Q_SLOTS:
             QPainter painter(&drawn);
             paintAppIcon(painter, QRectF(0, 0, size, size));
             painter.end();
-            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     drawn);
         }
     }
 
@@ -280,7 +284,8 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {}, kubaro::test::cellPoint(levels()[0], 3, 1)); // any button picks
+        QTest::mouseClick(Controls(w).picPano, Qt::RightButton, {},
+                          kubaro::test::cellPoint(levels()[0], 3, 1)); // any button picks
         QVERIFY(w.state().selActive);
 
         DialogAnswerer answerer(false);
@@ -305,8 +310,7 @@ private Q_SLOTS:
         Controls(w).mnuExit->trigger();
         QVERIFY(w.isVisible());
         QVERIFY(w.state().inGame);
-        QCOMPARE(answerer.asked,
-                 (QStringList{questionText(DialogMode::Exit), questionText(DialogMode::ExitInGame)}));
+        QCOMPARE(answerer.asked, (QStringList{questionText(DialogMode::Exit), questionText(DialogMode::ExitInGame)}));
         answerer.answer(true);
         QVERIFY(w.close());
         QVERIFY(!w.isVisible());
@@ -415,7 +419,8 @@ private Q_SLOTS:
         // The one type the desktop has a viewer for, and the file opened then.
         QTest::addColumn<QByteArray>("viewed");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("application/vnd.ms-htmlhelp") << QByteArray("application/vnd.ms-htmlhelp") << QStringLiteral("Tavlo.chm");
+        QTest::newRow("application/vnd.ms-htmlhelp")
+            << QByteArray("application/vnd.ms-htmlhelp") << QStringLiteral("Tavlo.chm");
         QTest::newRow("application/x-chm") << QByteArray("application/x-chm") << QStringLiteral("Tavlo.chm");
         QTest::newRow("neither") << QByteArray("none") << QStringLiteral("help/index.html");
     }
@@ -428,7 +433,8 @@ private Q_SLOTS:
         const FakeDesktop desktop;
         const QByteArray asked = QFile::encodeName(desktop.file("asked"));
         const QByteArray shown = QFile::encodeName(desktop.file("shown"));
-        desktop.script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed + "' ] && echo xchm.desktop; exit 0");
+        desktop.script("xdg-mime", "echo \"$3\" >>'" + asked + "'; [ \"$1 $2 $3\" = 'query default " + viewed
+                                       + "' ] && echo xchm.desktop; exit 0");
         desktop.script("xdg-open", "printf %s \"$1\" >'" + shown + "'; : >'" + shown + ".done'; exit 0");
         QTemporaryDir folder;
         const QString appDir = modPano::appDirFrom(folder.path());
@@ -499,7 +505,8 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QPoint>("placed");
         QTest::newRow("fits: centred") << QRect(0, 0, 200, 100) << QRect(0, 0, 1000, 800) << QPoint(400, 350);
-        QTest::newRow("fits, area with a panel") << QRect(0, 0, 200, 100) << QRect(0, 30, 1000, 770) << QPoint(400, 365);
+        QTest::newRow("fits, area with a panel")
+            << QRect(0, 0, 200, 100) << QRect(0, 30, 1000, 770) << QPoint(400, 365);
         QTest::newRow("too big: top left on screen") << QRect(0, 0, 782, 610) << QRect(0, 0, 640, 480) << QPoint(0, 0);
         QTest::newRow("too big, panel at the top") << QRect(0, 0, 782, 610) << QRect(0, 24, 640, 456) << QPoint(0, 24);
         QTest::newRow("second screen") << QRect(0, 0, 200, 100) << QRect(1000, 0, 400, 300) << QPoint(1100, 100);
@@ -523,8 +530,9 @@ private Q_SLOTS:
                 continue;
             ++texts;
             const QString text = action->text();
-            QVERIFY2(std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }),
-                     qPrintable(text));
+            QVERIFY2(
+                std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }),
+                qPrintable(text));
         }
         QCOMPARE(texts, 7); // undo, redo, cut, copy, paste, delete, select all
     }

@@ -23,10 +23,10 @@ QIcon appIcon()
     QIcon icon;
     const std::uint32_t* pixels = kWindowIconPixels;
     for (const int size : kWindowIconSizes) {
-        const QImage image(reinterpret_cast<const uchar*>(pixels), size, size, size * 4,
+        const QImage image(reinterpret_cast<const uchar*>(pixels), size, size, static_cast<qsizetype>(size) * 4,
                            QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
-        pixels += size * size;
+        pixels += static_cast<std::ptrdiff_t>(size) * size;
     }
     return icon;
 }

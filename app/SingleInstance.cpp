@@ -31,7 +31,7 @@ constexpr QByteArrayView kRaise("raise");
 constexpr QByteArrayView kStartupField("startup=");
 constexpr QByteArrayView kTokenField("token=");
 // What one wake-up reads at most; the rest waits for the next.
-constexpr qsizetype kReadLimit = 16 * PIPE_BUF;
+constexpr qsizetype kReadLimit = qsizetype{16} * PIPE_BUF;
 static_assert(SingleInstance::kMaxMessageLength < PIPE_BUF, "a message is written in one piece");
 
 LaunchIds readLine(QByteArrayView line)

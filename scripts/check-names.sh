@@ -15,10 +15,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 [ $# -gt 0 ] || set -- "$root_dir/build"
-for build_dir; do
-    [ -f "$build_dir/compile_commands.json" ] \
-        || { echo "check-names: no compile_commands.json in $build_dir (configure a build first)"; exit 2; }
-done
 
 kept=$(grep -v -e '^#' -e '^$' "$root_dir/scripts/kept-names.txt" | paste -sd '|')
 options=""
@@ -32,40 +28,16 @@ for kind in Function Method Variable Parameter Member; do
 done
 config="{Checks: '-*,readability-identifier-naming', CheckOptions: [${options%,}]}"
 
-# The program's own sources among those the builds compile; each header is
-# read through the sources that include it.
-ours="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/"
-mapfile -t tracked < <(cd "$root_dir" && git ls-files -- '*.cpp' | sed "s|^|$root_dir/|")
-declare -A seen=()
-found=""
-total=0
-for build_dir; do
-    sources=()
-    while read -r file; do
-        [ -z "${seen[$file]:-}" ] || continue
-        seen[$file]=1
-        sources+=("$file")
-    done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build_dir/compile_commands.json" \
-             | grep -Fx -f <(printf '%s\n' "${tracked[@]}") | sort -u)
-    [ ${#sources[@]} -gt 0 ] || continue
-    total=$((total + ${#sources[@]}))
-    # A source clang-tidy cannot read has names nobody looked at: that fails.
-    if ! output=$(printf '%s\n' "${sources[@]}" \
-            | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build_dir" --quiet --config="$config" \
-                    --header-filter="$ours" --extra-arg=-Wno-unknown-warning-option 2>&1); then
-        printf '%s\n' "$output" | grep -E ': (error|fatal error):' | head -n 20
-        echo "check-names: clang-tidy could not read every source"
-        exit 2
-    fi
-    found+=$(printf '%s\n' "$output" \
-        | sed -n "s|^$root_dir/\([^:]*\):\([0-9]*\):[0-9]*: warning: invalid case style for \(.*\) \[readability-identifier-naming\]$|\1:\2: \3|p")
-    found+=$'\n'
-done
-found=$(printf '%s' "$found" | sed '/^$/d' | sort -u)
+status=0
+output=$(clang_tidy_over "$@" -- --config="$config") || status=$?
+[ $status -ne 2 ] || { printf '%s\n' "$output"; exit 2; }
+found=$(printf '%s\n' "$output" \
+    | sed -n "s|^$root_dir/\([^:]*\):\([0-9]*\):[0-9]*: warning: invalid case style for \(.*\) \[readability-identifier-naming\]$|\1:\2: \3|p" \
+    | sort -u)
 
 if [ -n "$found" ]; then
     printf '%s\n' "$found"
     echo "check-names: $(printf '%s\n' "$found" | wc -l) names break the naming rule"
     exit 1
 fi
-echo "check-names: every name follows the rule ($total sources)"
+echo "check-names: every name follows the rule"

@@ -18,16 +18,18 @@ build_packages+=(libxcb1-dev)
 # end-to-end tests, with xprop to read the window titles.
 # strace for the store's fault sweep. A real window manager (openbox) for
 # the end-to-end tests under X, and a headless Wayland compositor (sway)
-# with Qt's Wayland platform for those under Wayland. The validators of the desktop file and the metainfo, man to
-# check the manual pages, and dpkg-dev for the Debian package.
+# with Qt's Wayland platform for those under Wayland. The validators of the
+# desktop file and the metainfo, man to check the manual pages, and dpkg-dev
+# for the Debian package.
 # shellcheck disable=SC2034 # for the scripts that source this file
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-utils imagemagick openbox
                sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db
                # What a screen reader reads: a session bus, the accessibility
                # bus and an AT-SPI client.
                dbus at-spi2-core python3-pyatspi
-               # The shell scripts' static check (scripts/lint.sh).
-               shellcheck)
+               # The static checks of the sources (scripts/lint.sh and
+               # scripts/check-names.sh).
+               shellcheck clang-format clang-tidy)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
 # devscripts.
@@ -55,4 +57,44 @@ make_debian_root() {
     shift
     debootstrap --variant=minbase "$@" bookworm "$dir" "$debian_mirror" >"$dir.log" 2>&1 \
         || { tail -n 40 "$dir.log"; return 1; }
+}
+
+# clang_tidy_over BUILD_DIR... -- CLANG_TIDY_ARGUMENTS...: runs clang-tidy,
+# on all cores, over the program's own sources (tracked .cpp files) that the
+# builds compile, each source once, with the compile commands of the first
+# build that compiles it; headers are read through the sources. Prints what
+# clang-tidy says. Fails when clang-tidy could not read every source, as a
+# source it cannot read is a source nobody looked at.
+clang_tidy_over() {
+    local builds=() build file status=0 output
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        builds+=("$1")
+        shift
+    done
+    shift
+    local -A seen=()
+    local tracked
+    tracked=$(cd "$root_dir" && git ls-files -- '*.cpp' | sed "s|^|$root_dir/|")
+    for build in "${builds[@]}"; do
+        [ -f "$build/compile_commands.json" ] \
+            || { echo "no compile_commands.json in $build (configure a build first)"; return 2; }
+        local sources=()
+        while read -r file; do
+            [ -z "${seen[$file]:-}" ] || continue
+            seen[$file]=1
+            sources+=("$file")
+        done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json" \
+                 | grep -Fx -e "$tracked" | sort -u)
+        [ ${#sources[@]} -gt 0 ] || continue
+        if ! output=$(printf '%s\n' "${sources[@]}" \
+                | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+                        --header-filter="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/" \
+                        --extra-arg=-Wno-unknown-warning-option "$@" 2>&1); then
+            printf '%s\n' "$output" | grep -E ': (error|fatal error):' | head -n 20
+            echo "clang-tidy could not read every source"
+            status=2
+        fi
+        printf '%s\n' "$output" | grep -E ': (warning|error):' || true
+    done
+    return $status
 }

@@ -4,7 +4,9 @@
 
 # The static checks of the project's sources. Each check runs even when one
 # before it failed; the command fails when any check finds anything.
-#   bash scripts/lint.sh
+#   bash scripts/lint.sh [BUILD_DIR...]
+# clang-tidy reads the compile commands of the builds given, by default
+# build/; a source is read with the first build that compiles it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root_dir"
@@ -33,7 +35,7 @@ find_shell_scripts() {
 
 lint_shell() {
     if ! command -v shellcheck >/dev/null 2>&1; then
-        echo "shellcheck is missing: install it with bash scripts/deps.sh shellcheck"
+        echo "shellcheck is missing: the test command installs it"
         return 1
     fi
     find_shell_scripts
@@ -46,10 +48,33 @@ lint_shell() {
 }
 
 # ---- C++ formatting: clang-format ------------------------------------------
-# Not checked yet.
+# Every tracked C++ source and header laid out as .clang-format says.
+
+lint_format() {
+    local files=() file bad=0
+    mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+    for file in "${files[@]}"; do
+        if ! clang-format "$file" | diff -u --label "$file" --label "$file (clang-format)" "$file" -; then
+            bad=$((bad + 1))
+        fi
+    done
+    [ $bad -eq 0 ] || { echo "$bad of ${#files[@]} files are not laid out as .clang-format says"; return 1; }
+    echo "${#files[@]} files, laid out as .clang-format says"
+}
 
 # ---- C++ static analysis: clang-tidy ---------------------------------------
-# Not checked yet.
+# The checks .clang-tidy names, over the sources that the builds compile
+# (given as the script's arguments; by default build/).
+
+lint_tidy() {
+    local output status=0
+    output=$(clang_tidy_over "${builds[@]}" --) || status=$?
+    if [ $status -ne 0 ] || [ -n "$output" ]; then
+        printf '%s\n' "$output" | sort -u
+        return 1
+    fi
+    echo "no finding"
+}
 
 # ---- The checks, in order ---------------------------------------------------
 failed=()
@@ -59,6 +84,10 @@ check() {
     "$2" || failed+=("$1")
 }
 
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=("$root_dir/build")
+check clang-format lint_format
+check clang-tidy lint_tidy
 check shellcheck lint_shell
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -5,7 +5,9 @@
 # Installs what is missing, then builds and runs everything the project
 # checks: the whole suite with warnings as errors, the same suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz
-# target, and the Debian package checked by lintian and hardening-check.
+# target, the naming rule and the lint (scripts/check-names.sh,
+# scripts/lint.sh), and the Debian package checked by lintian and
+# hardening-check.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -32,6 +34,11 @@ configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WER
 echo "== fuzz targets, a few seconds each"
 CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON
 bash "$root_dir/scripts/fuzz.sh" 5
+
+echo "== names and lint"
+# Over the sources of the first build and of the fuzz targets' build.
+bash "$root_dir/scripts/check-names.sh" "$root_dir/build" "$root_dir/build-fuzz"
+bash "$root_dir/scripts/lint.sh" "$root_dir/build" "$root_dir/build-fuzz"
 
 echo "== Debian package"
 mkdir -p "$root_dir/build-deb"

@@ -128,7 +128,7 @@ QString lockPathOf(const QString& storePath)
 
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath)
+SettingsStore::SettingsStore(const QString& filePath)
     : m_filePath(QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()))
 {
 }

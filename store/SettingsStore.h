@@ -51,7 +51,7 @@ class SettingsStore {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
 
-    explicit SettingsStore(QString filePath);
+    explicit SettingsStore(const QString& filePath);
 
     // $XDG_CONFIG_HOME/kubaro/kubaro.ini, usually ~/.config/kubaro/kubaro.ini.
     static QString defaultFilePath();

@@ -30,7 +30,8 @@ struct Ending {
 
 // Runs a program without waiting for it; done gets how it ended. The
 // process object outlives the call and goes when the program has ended.
-void runInBackground(const QString& program, const QStringList& arguments, std::function<void(const Ending&)> done)
+void runInBackground(const QString& program, const QStringList& arguments,
+                     const std::function<void(const Ending&)>& done)
 {
     if (program.isEmpty()) {
         done({});
@@ -62,7 +63,7 @@ constexpr int kXdgOpenNoFile = 2;
 constexpr int kXdgOpenNoProgram = 3;
 
 // Asks xdg-mime for a default application of each .chm type in turn.
-void askForChmViewer(int type, std::function<void(bool)> answer)
+void askForChmViewer(int type, const std::function<void(bool)>& answer)
 {
     if (type >= kChmTypes.size()) {
         answer(false);
@@ -82,7 +83,7 @@ void askForChmViewer(int type, std::function<void(bool)> answer)
 
 QString helpTarget(const QString& appDir, bool chmViewer)
 {
-    const QString html = appDir + QLatin1String(kHelpHtmlIndex);
+    QString html = appDir + QLatin1String(kHelpHtmlIndex);
     if (!chmViewer && QFileInfo::exists(html))
         return html;
     return appDir + QLatin1String(kHelpFile);

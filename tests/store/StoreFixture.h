@@ -96,6 +96,7 @@ public:
             dup2(toChild[0], 0);
             dup2(fromChild[1], 1);
             std::vector<char*> argv;
+            argv.reserve(words.size() + 1);
             for (std::string& word : words)
                 argv.push_back(word.data());
             argv.push_back(nullptr);

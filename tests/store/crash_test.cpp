@@ -92,6 +92,7 @@ TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
         SCOPED_TRACE(round);
         writeAndKill(true, 2000 + static_cast<int>(random() % 40000));
         std::vector<std::string> table;
+        table.reserve(kRecordRows);
         for (int i = 0; i < kRecordRows; ++i)
             table.push_back(get(layout::kRecordKey, recordValueName(i)));
         if (table[0].empty()) {

@@ -73,7 +73,8 @@ const std::vector<std::string> kAwkwardTexts = {
     "@at the start",
     "@@twice",
     "@ByteArray(not really)",
-    "tab\there, new\nline, bell\a, nul-free \x01"
+    // "1f" is a literal of its own, so that it is no part of the \x01 escape.
+    "tab\there, new\nline, bell\a, nul-free \x01" // NOLINT(bugprone-suspicious-missing-comma)
     "1f",
     "emoji 😀 and ключ",
     "6,6,0,0,00:00,0,0011100001110011111111112111111111100111000011100;",

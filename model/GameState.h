@@ -52,10 +52,6 @@ struct GameState {
     std::string minText = "00";
     std::string hourText = "0";
     int lastSecond = 0; // wall-clock second at the last counted tick; kept from game to game
-
-    // Working texts of the save and the restore.
-    std::string saveText;
-    std::string loadText;
 };
 
 } // namespace kubaro

@@ -4,7 +4,6 @@
 #include "Records.h"
 
 #include <QFile>
-#include <QTextStream>
 
 #include "NumberText.h"
 #include "StoreLayout.h"
@@ -32,7 +31,13 @@ std::string firstCharacters(std::string_view text, int count)
 
 RecordRow defaultRecordRow()
 {
-    return {"Нет", "нач.", 0, 0};
+    // The row of kDefaultRecordValue, item by item; nothing is missing from it.
+    static const RecordRow row = [] {
+        const std::vector<std::string> items = SplitRecordValue(kDefaultRecordValue);
+        return RecordRow{items.at(0), items.at(1), readWhole<std::int32_t>(items.at(2)),
+                         readWhole<std::int16_t>(items.at(3))};
+    }();
+    return row;
 }
 
 std::string recordValueName(int index)

@@ -37,6 +37,7 @@ struct RecordRow {
 
 using RecordTable = std::array<RecordRow, kRecordRows>;
 
+// The row of an empty place: the items of kDefaultRecordValue.
 RecordRow defaultRecordRow();
 
 // "Rec00" ... "Rec09", "Rec010" ... "Rec019".

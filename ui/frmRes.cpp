@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "Artwork.h"
 #include "NumberText.h"
 #include "UiStyle.h"
 

@@ -84,6 +84,7 @@ TEST(RecordValues, NamesSplittingAndRows)
     EXPECT_EQ(rowFromValue("junk"), defaultRecordRow());
     EXPECT_EQ(rowFromValue("x,y,9999999999,99999;"), (RecordRow{"x", "y", INT32_MAX, INT16_MAX}));
     EXPECT_EQ(rowFromValue(std::string(300, 'n') + ",нач.,1,1;").name, std::string(20, 'n'));
+    EXPECT_EQ(defaultRecordRow(), (RecordRow{"Нет", "нач.", 0, 0}));
     EXPECT_EQ(recordValue(defaultRecordRow()), kDefaultRecordValue);
 }
 

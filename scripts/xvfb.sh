@@ -19,4 +19,12 @@ start_xvfb() {
     [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; return 1; }
     DISPLAY=:$(cat "$1/display")
     export DISPLAY
+    # The number is written once the server listens; a client is let in
+    # only once the server answers one (xprop, from x11-utils).
+    for _ in $(seq 100); do
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb on $DISPLAY does not answer" >&2
+    return 1
 }

@@ -51,8 +51,16 @@ if [ "${E2E_READ_ONLY_PROGRAM:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 
+# Ends what the test started and is still running. A process the test has
+# already ended and waited for is passed over: its number may belong to
+# another test's process by now (process numbers wrap quickly on a busy
+# machine).
 cleanup() {
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    local pid
+    for pid in "${pids[@]}"; do
+        [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)" = "$$" ] || continue
+        kill -9 "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT

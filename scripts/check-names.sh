@@ -9,11 +9,19 @@
 #
 # Lists every name that breaks the rule, with where it is declared, and
 # fails when there is one. clang-tidy reads the compile commands of
-# configured builds: check-names.sh [BUILD_DIR...], by default build/; a
-# source is read with the first build that compiles it.
+# configured builds: check-names.sh [--with-lint] [BUILD_DIR...], by default
+# build/; a source is read with the first build that compiles it.
+# --with-lint runs the checks of .clang-tidy in the same pass (one reading
+# of every source instead of two), lists what they find as well, and fails
+# on that too: scripts/lint.sh runs it so.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+with_lint=false
+if [ "${1:-}" = --with-lint ]; then
+    with_lint=true
+    shift
+fi
 [ $# -gt 0 ] || set -- "$root_dir/build"
 
 kept=$(grep -v -e '^#' -e '^$' "$root_dir/scripts/kept-names.txt" | paste -sd '|')
@@ -26,7 +34,15 @@ for kind in Function Method Variable Parameter Member; do
     options+="{key: readability-identifier-naming.${kind}Case, value: camelBack},"
     options+="{key: readability-identifier-naming.${kind}IgnoredRegexp, value: '^($allowed)\$'},"
 done
-config="{Checks: '-*,readability-identifier-naming', CheckOptions: [${options%,}]}"
+checks="-*"
+if $with_lint; then
+    # The list under "Checks:" in .clang-tidy, one glob a line; it starts
+    # with "-*", so the naming check comes after it.
+    checks=$(awk '/^Checks:/ { on = 1; next } /^[A-Za-z]/ { on = 0 }
+                  on { gsub(/[ ,]/, ""); if ($0 != "") { printf "%s%s", sep, $0; sep = "," } }' "$root_dir/.clang-tidy")
+fi
+checks+=,readability-identifier-naming
+config="{Checks: '$checks', CheckOptions: [${options%,}]}"
 
 status=0
 output=$(clang_tidy_over "$@" -- --config="$config") || status=$?
@@ -35,9 +51,22 @@ found=$(printf '%s\n' "$output" \
     | sed -n "s|^$root_dir/\([^:]*\):\([0-9]*\):[0-9]*: warning: invalid case style for \(.*\) \[readability-identifier-naming\]$|\1:\2: \3|p" \
     | sort -u)
 
+status=0
+if $with_lint; then
+    others=$(printf '%s\n' "$output" | grep -E ': (warning|error):' | grep -v '\[readability-identifier-naming\]$' \
+             | sed "s|^$root_dir/||" | sort -u || true)
+    if [ -n "$others" ]; then
+        printf '%s\n' "$others"
+        echo "clang-tidy: $(printf '%s\n' "$others" | wc -l) findings"
+        status=1
+    else
+        echo "clang-tidy: no finding"
+    fi
+fi
 if [ -n "$found" ]; then
     printf '%s\n' "$found"
     echo "check-names: $(printf '%s\n' "$found" | wc -l) names break the naming rule"
     exit 1
 fi
 echo "check-names: every name follows the rule"
+exit $status

@@ -62,18 +62,13 @@ lint_format() {
     echo "${#files[@]} files, laid out as .clang-format says"
 }
 
-# ---- C++ static analysis: clang-tidy ---------------------------------------
-# The checks .clang-tidy names, over the sources that the builds compile
-# (given as the script's arguments; by default build/).
+# ---- C++ static analysis and names: clang-tidy -----------------------------
+# The checks .clang-tidy names, and the naming rule of scripts/check-names.sh,
+# in one pass over the sources that the builds compile (given as the
+# script's arguments; by default build/).
 
 lint_tidy() {
-    local output status=0
-    output=$(clang_tidy_over "${builds[@]}" --) || status=$?
-    if [ $status -ne 0 ] || [ -n "$output" ]; then
-        printf '%s\n' "$output" | sort -u
-        return 1
-    fi
-    echo "no finding"
+    bash "$root_dir/scripts/check-names.sh" --with-lint "${builds[@]}"
 }
 
 # ---- The checks, in order ---------------------------------------------------
@@ -87,7 +82,7 @@ check() {
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=("$root_dir/build")
 check clang-format lint_format
-check clang-tidy lint_tidy
+check "clang-tidy and names" lint_tidy
 check shellcheck lint_shell
 
 if [ ${#failed[@]} -gt 0 ]; then

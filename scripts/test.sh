@@ -35,9 +35,9 @@ echo "== fuzz targets, a few seconds each"
 CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON
 bash "$root_dir/scripts/fuzz.sh" 5
 
-echo "== names and lint"
-# Over the sources of the first build and of the fuzz targets' build.
-bash "$root_dir/scripts/check-names.sh" "$root_dir/build" "$root_dir/build-fuzz"
+echo "== lint and names"
+# Over the sources of the first build and of the fuzz targets' build; the
+# lint runs the naming check in its clang-tidy pass.
 bash "$root_dir/scripts/lint.sh" "$root_dir/build" "$root_dir/build-fuzz"
 
 echo "== Debian package"

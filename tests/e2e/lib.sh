@@ -58,7 +58,7 @@ fi
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do
-        [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)" = "$$" ] || continue
+        [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)" = "$BASHPID" ] || continue
         kill -9 "$pid" 2>/dev/null || true
     done
     rm -rf "$work"

@@ -9,7 +9,11 @@
 start_xvfb() {
     # A display file of an earlier server must not be read for this one's.
     rm -f "$1/display"
-    Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client leaves,
+    # and a client that connects during the reset is turned away; the check
+    # below is often the first client, and the one that follows it (openbox)
+    # would race the reset.
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp -noreset 3>"$1/display" >/dev/null 2>&1 &
     # shellcheck disable=SC2034 # for the caller, which ends the server
     xvfb_pid=$!
     for _ in $(seq 100); do

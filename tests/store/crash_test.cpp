@@ -3,12 +3,12 @@
 
 // A program killed at any moment while it writes the store leaves a file
 // that loads, in which each value is either its old or its new text.
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +31,10 @@ std::string generation(int g, int i)
 }
 
 // Runs records update after records update, the k-th with score k, each
-// followed by a save, until it is killed.
-[[noreturn]] void writeForever(const QString& path, const QString& programDir, bool records)
+// followed by a save, until it is killed; without records, saves alone.
+// After each generation it writes one byte to done, so that the test knows
+// how far it has come.
+[[noreturn]] void writeForever(const QString& path, const QString& programDir, bool records, int done)
 {
     SettingsStore store(path);
     for (int g = 1;; ++g) {
@@ -40,9 +42,13 @@ std::string generation(int g, int i)
             RecordsUpdate update(store, programDir);
             update.dump();
             update.merge({"", "про.", g, 0}, [g] { return "Игрок " + formatNumber(g); });
-            if (!update.writeBack() || !writeSavedGame(store, generation(g, 99)))
+            if (!update.writeBack())
                 std::abort();
         }
+        if (!writeSavedGame(store, generation(g, 99)))
+            std::abort();
+        if (write(done, "+", 1) != 1)
+            std::abort();
     }
 }
 
@@ -65,20 +71,54 @@ int generationOf(const std::string& value)
     return readWhole<std::int32_t>(value.substr(3));
 }
 
+// Where a writer is killed: once it has said that `generations` whole
+// generations are done, and `microseconds` after that, which lands the kill
+// somewhere within one of the next writes, or between two.
+struct KillPoint {
+    int generations;
+    int microseconds;
+};
+
+// The kill points of a test: one to three generations done, then a delay
+// from none to well past one generation's writes.
+std::vector<KillPoint> killPoints(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::vector<KillPoint> points;
+    points.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        points.push_back({1 + static_cast<int>(random() % 3), static_cast<int>(random() % 8000)});
+    return points;
+}
+
 class CrashTest : public test::StoreFixture {
 protected:
-    // Start a writer, let it run for a while, kill it.
-    void writeAndKill(bool records, int microseconds)
+    // Starts a writer, waits until it has done point.generations
+    // generations, lets it run point.microseconds more, and kills it.
+    void writeAndKill(bool records, KillPoint point)
     {
+        int done[2];
+        ASSERT_EQ(pipe2(done, O_CLOEXEC), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
-            writeForever(store.filePath(), programDir, records);
-        usleep(static_cast<useconds_t>(microseconds));
+        if (child == 0) {
+            close(done[0]);
+            writeForever(store.filePath(), programDir, records, done[1]);
+        }
+        close(done[1]);
+        int reported = 0;
+        char byte = 0;
+        while (reported < point.generations && read(done[0], &byte, 1) == 1)
+            ++reported;
+        if (reported == point.generations)
+            usleep(static_cast<useconds_t>(point.microseconds));
         kill(child, SIGKILL);
+        close(done[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        // A writer that ended before it was killed failed a write.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended with " << status << " after " << reported;
+        ASSERT_EQ(reported, point.generations);
     }
 };
 
@@ -86,37 +126,28 @@ protected:
 
 TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
 {
-    std::mt19937 random(7);
-    int most = 0;
-    for (int round = 0; round < 25; ++round) {
-        SCOPED_TRACE(round);
-        writeAndKill(true, 2000 + static_cast<int>(random() % 40000));
+    for (const KillPoint& point : killPoints(7, 25)) {
+        SCOPED_TRACE(testing::Message() << point.generations << " generations + " << point.microseconds << " us");
+        writeAndKill(true, point);
         std::vector<std::string> table;
         table.reserve(kRecordRows);
         for (int i = 0; i < kRecordRows; ++i)
             table.push_back(get(layout::kRecordKey, recordValueName(i)));
-        if (table[0].empty()) {
-            // Killed before its first update stored anything: nothing at all.
-            ASSERT_EQ(table, std::vector<std::string>(kRecordRows));
-            continue;
-        }
-        // Each kill leaves the table of one whole update: row 1 tells which,
-        // and every other row must be that table's.
+        // Each kill leaves the table of one whole update, at least as new as
+        // the updates the writer said were done: row 1 tells which, and every
+        // other row must be that table's.
         const int k = readWhole<std::int32_t>(SplitRecordValue(table[0]).at(2));
+        ASSERT_GE(k, point.generations);
         ASSERT_EQ(table, tableAfter(k));
         // The save comes after its update and is whole.
         const std::string save = readSavedGame(store);
-        const int g = save.empty() ? 0 : generationOf(save);
+        const int g = generationOf(save);
         ASSERT_TRUE(g == k || g == k - 1) << "save " << g << " after table " << k;
-        if (!save.empty()) {
-            ASSERT_EQ(save, generation(g, 99));
-        }
-        most = std::max(most, k);
+        ASSERT_EQ(save, generation(g, 99));
         // The next writer starts from this store again, as the next run of
         // the program does.
         QFile::remove(store.filePath());
     }
-    EXPECT_GE(most, 1); // the writers got to write
 }
 
 TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
@@ -128,11 +159,14 @@ TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
         if (!update.writeBack())
             std::abort();
     }
-    std::mt19937 random(11);
-    for (int round = 0; round < 10; ++round) {
-        writeAndKill(false, 1000 + static_cast<int>(random() % 20000));
+    for (const KillPoint& point : killPoints(11, 10)) {
+        SCOPED_TRACE(testing::Message() << point.generations << " generations + " << point.microseconds << " us");
+        writeAndKill(false, point);
         ASSERT_EQ(get(layout::kRecordKey, "Rec00"), "Победитель,про.,3840,1;");
         ASSERT_EQ(get(layout::kRecordKey, "Rec019"), std::string(kDefaultRecordValue));
+        const std::string save = readSavedGame(store);
+        ASSERT_GE(generationOf(save), point.generations);
+        ASSERT_EQ(save, generation(generationOf(save), 99));
     }
     // And the store takes new writes after the crashes.
     set(layout::kSetsKey, "Level", "2");

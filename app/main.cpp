@@ -4,9 +4,11 @@
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 
 #include "AppIcon.h"
 #include "CommandLine.h"
+#include "DisplayConnection.h"
 #include "EndSignals.h"
 #include "QtTranslation.h"
 #include "SettingsStore.h"
@@ -20,7 +22,9 @@ int main(int argc, char* argv[])
     if (const int code = kubaro::app::handleCommandLine(argc, argv); code >= 0)
         return code;
 
+    std::optional<kubaro::app::DisplayConnection> connecting(std::in_place);
     QApplication app(argc, argv);
+    connecting.reset();
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.

@@ -6,6 +6,13 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+# The game needs a graphical session; without one it is not worth building.
+# The same words as the game's own (app/DisplayConnection.cpp).
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+    echo "kubaro: игре нужен графический сеанс (X11 или Wayland), а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY." >&2
+    exit 1
+fi
+
 bash "$root_dir/scripts/deps.sh" "${build_packages[@]}"
 
 build_dir="$root_dir/build-play"

@@ -5,7 +5,8 @@
 # The command line of the real program: --help and --version answer in
 # Russian with no display and touch no file; a wrong option or an argument
 # ends with status 2 and a message on standard error; Qt's own window options
-# reach Qt and the game starts.
+# reach Qt and the game starts. With no display it says so in one line and
+# ends with status 1; without a session's runtime folder it starts quietly.
 #   command_line.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -42,19 +43,38 @@ done <<'TABLE'
 -display;2;;kubaro: параметр задан неверно: нет значения или лишнее значение
 --version=2;2;;Справка: kubaro --help
 game.ini;2;;kubaro: лишний аргумент «game.ini»: программа не принимает аргументов
+;1;;kubaro: игре нужен графический сеанс (X11 или Wayland), а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY.
+-platform wayland;1;;kubaro: игре нужен графический сеанс (X11 или Wayland), а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY.
 TABLE
+
+# No display: that one line, and nothing of Qt's.
+want_no_display='kubaro: игре нужен графический сеанс (X11 или Wayland), а его нет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY.'
+run
+grep -qxF -- "$want_no_display" "$work/err" || fail "with no display the game told: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "with no display the game told: $(cat "$work/err")"
 
 # None of them made a file: no settings, no lock, no pipe.
 made=$(find "$work/home" "$work/runtime" -mindepth 1)
 [ -z "$made" ] || fail "files were made: $made"
 
 # Qt's own options go to Qt: the game starts on the platform named and ends
-# on SIGTERM as a confirmed exit.
-env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$program" -platform offscreen -style Fusion \
+# on SIGTERM as a confirmed exit. With no runtime folder, as in a root shell
+# without a session, Qt's note on it is not shown.
+env -i HOME="$work/home" "$program" -platform offscreen -style Fusion \
     >"$work/out" 2>&1 &
 game=$!
 for _ in $(seq 50); do [ -e "$work/home/.config/kubaro/kubaro.ini" ] && break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null || fail "the game with Qt's options did not start: $(cat "$work/out")"
 kill -TERM "$game"
 wait "$game" || fail "the game ended with $?"
+if grep -F XDG_RUNTIME_DIR "$work/out"; then fail "the game spoke of the runtime folder"; fi
+# scripts/play.sh tells the same before it installs or builds anything.
+play=$(dirname "${BASH_SOURCE[0]}")/../../scripts/play.sh
+set +e
+env -i HOME="$work/home" PATH=/usr/bin:/bin bash "$play" >"$work/out" 2>"$work/err"
+status=$?
+set -e
+[ "$status" = 1 ] || fail "play.sh with no display ended with $status"
+[ "$(cat "$work/err")" = "$want_no_display" ] || fail "play.sh with no display told: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "play.sh with no display printed: $(cat "$work/out")"
 echo "command line: ok"

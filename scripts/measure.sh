@@ -12,6 +12,10 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-10}
 kubaro=${2:-$root_dir/build/app/kubaro}
 idle_seconds=5
+if [ ! -f "$kubaro" ] || [ ! -x "$kubaro" ]; then
+    echo "no program at $kubaro: build it first (the README's Speed section)" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -43,7 +47,11 @@ for run in $(seq "$runs"); do
         sleep 0.01
     done
     end=$(date +%s%N)
-    [ -n "$win" ] || { echo "no window"; exit 1; }
+    if [ -z "$win" ]; then
+        echo "no window within 20 s of run $run of $kubaro" >&2
+        kill -0 "$pid" 2>/dev/null || echo "the program had ended" >&2
+        exit 1
+    fi
     echo $(((end - start) / 1000000)) >>"$work/start_ms"
     sleep 1
     idle_cpu "$pid" >>"$work/cpu_idle"; echo >>"$work/cpu_idle"

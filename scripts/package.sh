@@ -40,4 +40,9 @@ dpkg-deb -x "$deb" "$out/root"
 # mark that hardening-check can always see. The other four must be there.
 hardening-check --nofortify --nocfprotection "$out/root/usr/lib/games/kubaro/kubaro" \
     | tee "$out/hardening.txt"
+
+# The package's documentation is the players' README, not the developers'.
+doc=$out/root/usr/share/doc/kubaro
+zcat -f "$doc"/README* | cmp -s - "$root_dir/data/README" \
+    || { echo "the package's README is not data/README: $(ls "$doc")"; exit 1; }
 echo "$deb"

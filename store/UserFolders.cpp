@@ -41,14 +41,4 @@ QString configHome()
     return under("XDG_CONFIG_HOME", "/.config");
 }
 
-QString cacheHome()
-{
-    return under("XDG_CACHE_HOME", "/.cache");
-}
-
-QString runtimeFolder()
-{
-    return absoluteFromEnvironment("XDG_RUNTIME_DIR");
-}
-
 } // namespace kubaro

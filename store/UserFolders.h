@@ -12,8 +12,6 @@ namespace kubaro {
 // folder comes from $HOME, or from the password database when $HOME is no
 // absolute path.
 QString homeFolder();
-QString configHome();    // $XDG_CONFIG_HOME, or ~/.config
-QString cacheHome();     // $XDG_CACHE_HOME, or ~/.cache
-QString runtimeFolder(); // $XDG_RUNTIME_DIR, or "" when there is none
+QString configHome(); // $XDG_CONFIG_HOME, or ~/.config
 
 } // namespace kubaro

@@ -5,7 +5,8 @@
 # Installs the build into a fresh prefix and checks the installed tree: the
 # program folder, the launcher, the desktop file, the icons and the metainfo,
 # each file checked by its validator. Then the installed program is played
-# from its folder, which it cannot write.
+# from its folder, which it cannot write. Last, the README's uninstall
+# removes every file the install made.
 #   check_install.sh BUILD_DIR SOURCE_DIR APP_ID
 set -euo pipefail
 build=$1
@@ -44,4 +45,9 @@ grep -q "^Icon=$app_id$" "$prefix/share/applications/$app_id.desktop" || fail "d
 chmod -R a-w "$prefix/lib/kubaro"
 E2E_READ_ONLY_PROGRAM=1 bash "$source_dir/tests/e2e/records_flow.sh" "$prefix/bin/kubaro"
 chmod -R u+w "$prefix/lib/kubaro"
+
+# The README's uninstall, as written: no file of the install is left.
+xargs -d '\n' rm -f <"$build/install_manifest.txt"
+left=$(find "$prefix" ! -type d)
+[ -z "$left" ] || fail "the uninstall left: $left"
 echo "install: ok"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 The Kubaro developers
+
+# The manual pages name every file that the game makes beside its store: a
+# game is started on a damaged store, so that it keeps one aside, and each
+# name then found in the store's folder must be in both pages as they read.
+source "$(dirname "$0")/lib.sh"
+pages=$(dirname "$0")/../../data
+start_x
+mkdir -p "$(dirname "$store")"
+head -c 4096 /dev/urandom >"$store"
+start_kubaro
+for _ in $(seq 100); do
+    [ -f "$store.damaged" ] && break
+    sleep 0.05
+done
+[ -f "$store.damaged" ] || fail "the damaged store was not kept aside"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+
+names=$(find "$(dirname "$store")" -mindepth 1 -printf '%f\n' | sort)
+for made in kubaro.ini kubaro.ini.damaged .kubaro.ini.lock .kubaro.ini.running .kubaro.ini.raise; do
+    grep -qxF -- "$made" <<<"$names" || fail "the game made no $made: $names"
+done
+for page in kubaro.6 kubaro.ru.6; do
+    text=$(MANWIDTH=80 man -l "$pages/$page" 2>/dev/null)
+    while read -r name; do
+        grep -qE -- "(^|[[:space:]/(])${name//./\\.}([[:space:]),;.]|$)" <<<"$text" \
+            || fail "$page does not name $name"
+    done <<<"$names"
+done
+echo "manual pages name the files: ok"

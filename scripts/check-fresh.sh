@@ -162,7 +162,7 @@ run_logged() {
     local name=$1 start status
     start=$(date +%s)
     set +e
-    as "$2" "$3" 2>&1 | tee "$cache/$name.log" | sed 's/^/    /'
+    as "$2" "$3" 2>&1 | tee "$cache/$name.log" | sed -u 's/^/    /'
     status=${PIPESTATUS[0]}
     set -e
     echo "($2: $3: exit $status, $(($(date +%s) - start)) s)"
@@ -186,12 +186,13 @@ root_case() {
     mount_in /tmp/.X11-unix --bind /tmp/.X11-unix
     local start play_pid win="" game_pid id
     start=$(date +%s)
-    as root "bash scripts/play.sh" >"$cache/play.log" 2>&1 &
+    # What play.sh says is shown as it comes, and kept in build-fresh/play.log.
+    as root "bash scripts/play.sh" > >(tee "$cache/play.log" | sed -u 's/^/    /') 2>&1 &
     play_pid=$!
     # The packages are installed and the game built first: that takes minutes.
     while [ -z "$win" ]; do
-        kill -0 "$play_pid" 2>/dev/null || { cat "$cache/play.log"; fail "play.sh ended before a window showed"; }
-        [ $(($(date +%s) - start)) -lt 1200 ] || { cat "$cache/play.log"; fail "no window in 20 minutes"; }
+        kill -0 "$play_pid" 2>/dev/null || fail "play.sh ended before a window showed"
+        [ $(($(date +%s) - start)) -lt 1200 ] || fail "no window in 20 minutes"
         sleep 1
         for id in $(xdotool search --onlyvisible --name 'Kubaro' 2>/dev/null); do
             if [ "$(title_of "$id")" = 'Игра "Kubaro"' ]; then win=$id; break; fi
@@ -202,7 +203,7 @@ root_case() {
     game_pid=$(xdotool getwindowpid "$win")
     [ "$(readlink "/proc/$game_pid/root")" = "$fresh" ] || fail "the window is not the root's game"
     kill -TERM "$game_pid"
-    wait "$play_pid" || { cat "$cache/play.log"; fail "the game did not end cleanly"; }
+    wait "$play_pid" || fail "the game did not end cleanly"
     echo "the game ended"
     unmount_last
     kill "$xvfb_pid"

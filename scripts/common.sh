@@ -39,13 +39,39 @@ package_packages=(build-essential debhelper lintian devscripts git)
 # shellcheck disable=SC2034 # for the scripts that source this file
 fuzz_packages=(clang libclang-rt-14-dev)
 
-# configure_and_build BUILD_DIR [cmake options...]
+# progress WHAT TOTAL: reads a count of parts done from each input line
+# (numbers that add up to TOTAL, or percentages when TOTAL is 100 and the
+# line is the build's own "[ 42%]"), and prints on standard error a line
+# each time a fifth more is done, with the seconds since it began: enough
+# to tell a slow step from a hung one, without flooding the log.
+progress() {
+    local what=$1 total=$2 done=0 step=1 line start=$SECONDS
+    while IFS= read -r line; do
+        if [ "$total" = 100 ]; then
+            [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
+            done=${BASH_REMATCH[1]}
+        else
+            [[ $line =~ ^[0-9]+$ ]] || continue
+            done=$((done + line))
+        fi
+        if [ $((done * 5)) -ge $((step * total)) ]; then
+            echo "  $what: $done of $total ($((SECONDS - start)) s)" >&2
+            while [ $((done * 5)) -ge $((step * total)) ]; do step=$((step + 1)); done
+        fi
+    done
+}
+
+# configure_and_build BUILD_DIR [cmake options...]: the build's log goes to
+# BUILD_DIR/build.log, and is shown if it fails; its progress is shown in
+# fifths as it goes.
 configure_and_build() {
-    local dir=$1
+    local dir=$1 name=${1#"$root_dir"/}
     shift
     mkdir -p "$dir"
+    echo "configuring and building $name/" >&2
     cmake -S "$root_dir" -B "$dir" "$@" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
-    cmake --build "$dir" --parallel "$(nproc)" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
+    cmake --build "$dir" --parallel "$(nproc)" 2>&1 | tee "$dir/build.log" | progress "$name, per cent built" 100 \
+        || { cat "$dir/build.log"; return 1; }
 }
 
 # The Debian mirror that debootstrap fetches from; DEBIAN_MIRROR overrides it.
@@ -86,14 +112,28 @@ clang_tidy_over() {
         done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json" \
                  | grep -Fx -e "$tracked" | sort -u)
         [ ${#sources[@]} -gt 0 ] || continue
-        if ! output=$(printf '%s\n' "${sources[@]}" \
-                | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
-                        --header-filter="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/" \
-                        --extra-arg=-Wno-unknown-warning-option "$@" 2>&1); then
+        # Each clang-tidy writes what it says to a file of its own and then
+        # the number of sources it read, which the progress counts.
+        local parts
+        parts=$(mktemp -d)
+        # shellcheck disable=SC2016 # the script's own variables, expanded where it runs
+        printf '%s\n' "${sources[@]}" \
+            | xargs -P "$(nproc)" -n 1 bash -c '
+                parts=$1 build=$2; shift 2
+                args=(); while [ "$1" != -- ]; do args+=("$1"); shift; done; shift
+                part=$(mktemp "$parts/part.XXXXXX")
+                clang-tidy -p "$build" "${args[@]}" "$@" >"$part" 2>&1 || echo "$part" >>"$parts/failed"
+                echo $#' clang-tidy "$parts" "$build" --quiet \
+                --header-filter="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/" \
+                --extra-arg=-Wno-unknown-warning-option "$@" -- \
+            | progress "clang-tidy over ${build#"$root_dir"/}, sources read" ${#sources[@]}
+        output=$(cat "$parts"/part.*)
+        if [ -s "$parts/failed" ]; then
             printf '%s\n' "$output" | grep -E ': (error|fatal error):' | head -n 20
             echo "clang-tidy could not read every source"
             status=2
         fi
+        rm -rf "$parts"
         printf '%s\n' "$output" | grep -E ': (warning|error):' || true
     done
     return $status

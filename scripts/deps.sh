@@ -28,8 +28,17 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-{ "${as_root[@]}" apt-get update -qq >"$log" 2>&1 \
-    && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}" >>"$log" 2>&1; } \
-    || { cat "$log" >&2; echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }
+trap 'rm -rf "$log"' EXIT
+# Three steps, each said when it is done: a first install in a fresh root
+# downloads and unpacks hundreds of packages, for minutes.
+start=$SECONDS
+step() {
+    local what=$1
+    shift
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive "$@" >>"$log" 2>&1 \
+        || { cat "$log" >&2; echo "apt-get could not install: ${missing[*]}" >&2; exit 1; }
+    echo "  $what ($((SECONDS - start)) s)"
+}
+step "package lists read" apt-get update -qq
+step "packages downloaded" apt-get install -y -qq --download-only --no-install-recommends "${missing[@]}"
+step "packages installed" apt-get install -y -qq -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}"

@@ -15,10 +15,13 @@ bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "$
     "${package_packages[@]}"
 
 jobs=$(nproc)
+# Most tests wait on an X server, a timer or a child process rather than
+# work: twice as many side by side as there are cores keep the cores busy.
+test_jobs=$((2 * jobs))
 
 echo "== test suite"
 configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON
-(cd "$root_dir/build" && ctest --output-on-failure --parallel "$jobs")
+(cd "$root_dir/build" && ctest --output-on-failure --parallel "$test_jobs")
 
 echo "== test suite with sanitizers"
 # The tests that trace the store's writes with strace (the fault sweep and
@@ -29,7 +32,7 @@ configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WER
     && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
        LSAN_OPTIONS=suppressions="$root_dir/tests/lsan.supp":print_suppressions=0 \
        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-       ctest --output-on-failure --parallel "$jobs" --label-exclude strace)
+       ctest --output-on-failure --parallel "$test_jobs" --label-exclude strace)
 
 echo "== fuzz targets, a few seconds each"
 CXX=clang++ configure_and_build "$root_dir/build-fuzz" -DKUBARO_FUZZ=ON -DKUBARO_WERROR=ON

@@ -8,9 +8,14 @@
 # byte for byte the old one or the new one (the old one whenever the write
 # said it failed, the new one whenever it said it was done), and the next
 # start and the next records update work and keep what the store held.
-#   fault_sweep.sh STORE_DRIVER
+#   fault_sweep.sh STORE_DRIVER [WRITE...]
+# WRITE is one of the writes below, by default all of them; the suite runs
+# each as a test of its own, so that they run side by side.
 set -euo pipefail
 driver=$1
+shift
+writes=("$@")
+[ ${#writes[@]} -gt 0 ] || writes=(first-start setting save load records records-window)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -53,7 +58,7 @@ strace -f -qq -o "$work/noop.log" "$driver" noop x x
 count_calls "$work/noop.log" >"$work/noop.count"
 
 runs=0
-for path in first-start setting save load records records-window; do
+for path in "${writes[@]}"; do
     fresh=$work/$path.fresh
     fixture "$path" "$fresh"
     store_file=config/kubaro.ini
@@ -99,4 +104,4 @@ for path in first-start setting save load records records-window; do
     done
 done
 [ "$failures" -eq 0 ] || { echo "$failures of $runs faults went wrong"; exit 1; }
-echo "fault sweep: $runs faults, every store old or new: ok"
+echo "fault sweep of ${writes[*]}: $runs faults, every store old or new: ok"

@@ -8,14 +8,22 @@
 # byte for byte the old one or the new one (the old one whenever the write
 # said it failed, the new one whenever it said it was done), and the next
 # start and the next records update work and keep what the store held.
-#   fault_sweep.sh STORE_DRIVER [WRITE...]
-# WRITE is one of the writes below, by default all of them; the suite runs
-# each as a test of its own, so that they run side by side.
+#   fault_sweep.sh STORE_DRIVER [WRITE [K/N]]
+# WRITE is one of the writes below, by default all of them; K/N sweeps the
+# K-th of N equal shares of its faults (every N-th fault, from the K-th).
+# The suite runs each write, or each share of a long one, as a test of its
+# own, so that they run side by side.
 set -euo pipefail
 driver=$1
-shift
-writes=("$@")
-[ ${#writes[@]} -gt 0 ] || writes=(first-start setting save load records records-window)
+writes=(first-start setting save load records records-window)
+[ $# -lt 2 ] || writes=("$2")
+share=${3:-1/1}
+if ! [[ $share =~ ^([0-9]+)/([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 1 ] \
+    || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
+    echo "not a share: $share"
+    exit 2
+fi
+share_k=${BASH_REMATCH[1]} share_n=${BASH_REMATCH[2]}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -58,6 +66,7 @@ strace -f -qq -o "$work/noop.log" "$driver" noop x x
 count_calls "$work/noop.log" >"$work/noop.count"
 
 runs=0
+fault_index=0
 for path in "${writes[@]}"; do
     fresh=$work/$path.fresh
     fixture "$path" "$fresh"
@@ -79,6 +88,8 @@ for path in "${writes[@]}"; do
             errors=(EIO)
             [ "$call" = write ] && errors+=(ENOSPC)
             for fault in "${errors[@]/#/error=}" signal=KILL; do
+                fault_index=$((fault_index + 1))
+                [ $(((fault_index - share_k) % share_n)) -eq 0 ] || continue
                 what="$path, $call #$n, $fault"
                 rm -rf "$work/run" && cp -a "$fresh" "$work/run"
                 out=$(strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:$fault:when=$n" \
@@ -104,4 +115,4 @@ for path in "${writes[@]}"; do
     done
 done
 [ "$failures" -eq 0 ] || { echo "$failures of $runs faults went wrong"; exit 1; }
-echo "fault sweep of ${writes[*]}: $runs faults, every store old or new: ok"
+echo "fault sweep of ${writes[*]} ($share): $runs faults, every store old or new: ok"

@@ -15,9 +15,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 0700 "$work/home" "$work/runtime"
 
 fail() { echo "FAIL: $*"; exit 1; }
+# The system's libraries may keep caches of their own (fontconfig does, as a
+# user whose system cache is stale, when Qt looks for a platform): those go
+# to a folder that is not the game's, and not looked into.
 run() {
     set +e
-    env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 "$program" "$@" \
+    env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8 \
+        "$program" "$@" \
         >"$work/out" 2>"$work/err"
     status=$?
     set -e

@@ -45,18 +45,18 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # each time a fifth more is done, with the seconds since it began: enough
 # to tell a slow step from a hung one, without flooding the log.
 progress() {
-    local what=$1 total=$2 done=0 step=1 line start=$SECONDS
+    local what=$1 total=$2 count=0 step=1 line start=$SECONDS
     while IFS= read -r line; do
         if [ "$total" = 100 ]; then
             [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
-            done=${BASH_REMATCH[1]}
+            count=${BASH_REMATCH[1]}
         else
             [[ $line =~ ^[0-9]+$ ]] || continue
-            done=$((done + line))
+            count=$((count + line))
         fi
-        if [ $((done * 5)) -ge $((step * total)) ]; then
-            echo "  $what: $done of $total ($((SECONDS - start)) s)" >&2
-            while [ $((done * 5)) -ge $((step * total)) ]; do step=$((step + 1)); done
+        if [ $((count * 5)) -ge $((step * total)) ]; then
+            echo "  $what: $count of $total ($((SECONDS - start)) s)" >&2
+            while [ $((count * 5)) -ge $((step * total)) ]; do step=$((step + 1)); done
         fi
     done
 }

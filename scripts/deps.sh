@@ -28,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 log=$(mktemp)
-trap 'rm -rf "$log"' EXIT
+trap 'rm -f "$log"' EXIT
 # Three steps, each said when it is done: a first install in a fresh root
 # downloads and unpacks hundreds of packages, for minutes.
 start=$SECONDS

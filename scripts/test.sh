@@ -14,10 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" \
     "${package_packages[@]}"
 
-jobs=$(nproc)
 # Most tests wait on an X server, a timer or a child process rather than
 # work: twice as many side by side as there are cores keep the cores busy.
-test_jobs=$((2 * jobs))
+test_jobs=$((2 * $(nproc)))
 
 echo "== test suite"
 configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AtomicFile.h"
+#include "StoreFolder.h"
 
 namespace kubaro::app {
 
@@ -65,12 +66,15 @@ LaunchIds readLine(QByteArrayView line)
 // The path of a file beside the store's own, named after it.
 QString besideStore(const QString& storeFile, const char* suffix)
 {
-    int error = 0;
-    const QString target = resolveLinks(storeFile, error);
-    if (target.isEmpty())
+    StoreResult found;
+    const StoreFolder folder = StoreFolder::find(storeFile, found);
+    if (!found && !folder.isOpen())
         return {};
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+    if (!folder.isOpen()) {
+        const QFileInfo info(storeFile);
+        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
+    }
+    return folder.pathOf(folder.sideName(suffix));
 }
 
 // An open file of the kind wanted that belongs to this user: anything else at
@@ -135,8 +139,7 @@ bool SingleInstance::acquire()
         return true;
     // The store's folder is made here at a first start, as its first write
     // would make it.
-    int error = 0;
-    if (!makeFolder(QFileInfo(m_lockPath).absolutePath(), error))
+    if (!QDir().mkpath(QFileInfo(m_lockPath).absolutePath()))
         return true;
     m_lockFd =
         ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);

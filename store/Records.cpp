@@ -210,11 +210,15 @@ namespace {
 // row. Nothing when the file could not be looked at.
 std::optional<RecordTable> storedTable(const SettingsStore& store)
 {
+    std::vector<std::string> names;
+    for (int i = 0; i < kRecordRows; ++i)
+        names.push_back(recordValueName(i));
+    const SettingsStore::ReadValues read = store.regGetStrings(Root::LocalMachine, layout::kRecordKey, names);
+    if (!read.read)
+        return std::nullopt;
     RecordTable table;
     for (int i = 0; i < kRecordRows; ++i) {
-        const std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i));
-        if (store.readError() != 0)
-            return std::nullopt;
+        const std::string& value = read.texts[static_cast<std::size_t>(i)];
         table[static_cast<std::size_t>(i)] = rowFromValue(value.empty() ? kDefaultRecordValue : value);
     }
     return table;

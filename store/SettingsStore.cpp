@@ -3,7 +3,6 @@
 
 #include "SettingsStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,11 +58,14 @@ long long fileClockSeconds()
 
 // Writers of the store in other processes take turns: each holds a kernel
 // lock on a lock file beside the store while it reads, changes and replaces
-// the file. The lock file is this user's alone (0600), so no other user can
-// open it, let alone lock it, and anything else found at its name (a link,
-// a pipe, a file of somebody else's) is refused. The kernel drops the lock
-// with the process, so a writer that was killed delays nobody. A lock held
-// longer than kLockWait by a writer of this user fails the write.
+// the file. The kernel drops the lock with the process, so a writer that was
+// killed delays nobody. A lock held longer than kLockWait fails the write.
+//
+// The lock file is this user's alone (0600), with one name, so that nobody
+// else can open it to hold the lock. Anything else found at its name (a file
+// others can read, one with a second name from a hard-link backup, another
+// user's file, a link, a pipe) is replaced by a fresh file. Where the file
+// system cannot keep a mode (FAT, say), the file is used as it is.
 class StoreLock {
 public:
     static constexpr long long kLockWait = 2'000'000'000LL; // ns
@@ -77,34 +79,38 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-    bool take(const QString& lockPath, int& error)
+    StoreResult take(const StoreFolder& folder)
     {
-        m_fd = ::open(QFile::encodeName(lockPath).constData(),
-                      O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            error = errno;
-            return false;
-        }
-        struct stat info {};
-        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()
-            || (info.st_mode & 077) != 0 || info.st_nlink != 1) {
-            error = EPERM;
-            return false;
-        }
+        const QByteArray name = folder.sideName(".lock");
         const long long deadline = now() + kLockWait;
+        bool replaced = false;
         for (;;) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return true;
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                error = errno;
-                return false;
+            m_fd = ::openat(folder.fd(), name.constData(),
+                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+            const int openError = errno;
+            if (m_fd < 0 && !isThere(folder, name))
+                return {openError, folder.pathOf(name)}; // it cannot be made
+            if (m_fd < 0 || !isFit(m_fd)) {
+                close();
+                if (replaced)
+                    return {reason::kSideFile, folder.pathOf(name)};
+                replaced = true;
+                if (const int error = replaceWithFresh(folder, name); error != 0)
+                    return {error, folder.pathOf(name)};
+                continue;
             }
-            if (now() >= deadline) {
-                error = EWOULDBLOCK;
-                return false;
+            if (const int error = wait(deadline); error != 0) {
+                close();
+                return {error, folder.pathOf(name)};
             }
-            const timespec pause{0, 10'000'000};
-            ::nanosleep(&pause, nullptr);
+            // Locked: still the file of that name, or a writer replaced it
+            // meanwhile and the lock is on the fresh one.
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(m_fd, &held) == 0 && ::fstatat(folder.fd(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return {};
+            close();
         }
     }
 
@@ -116,20 +122,111 @@ private:
         return nanoseconds(now);
     }
 
+    static bool isThere(const StoreFolder& folder, const QByteArray& name)
+    {
+        struct stat info {};
+        return ::fstatat(folder.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    // A file of this user's with one name, which nobody else can open, or
+    // which is on a file system that cannot keep it from them.
+    static bool isFit(int fd)
+    {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1)
+            return false;
+        return (info.st_mode & 077) == 0 || !keepsModes(fd);
+    }
+
+    // Whether the file system keeps the mode it is given.
+    static bool keepsModes(int fd)
+    {
+        struct stat info {};
+        return ::fchmod(fd, 0600) == 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 077) == 0;
+    }
+
+    // Puts a fresh lock file of this user's in place of what is at the name.
+    static int replaceWithFresh(const StoreFolder& folder, const QByteArray& name)
+    {
+        const QByteArray fresh = name + ".new";
+        ::unlinkat(folder.fd(), fresh.constData(), 0);
+        const int fd =
+            ::openat(folder.fd(), fresh.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        if (::renameat(folder.fd(), fresh.constData(), folder.fd(), name.constData()) != 0) {
+            const int error = errno;
+            ::unlinkat(folder.fd(), fresh.constData(), 0);
+            return error == EACCES || error == EPERM || error == EISDIR || error == ENOTEMPTY ? reason::kSideFile
+                                                                                              : error;
+        }
+        return 0;
+    }
+
+    int wait(long long deadline) const
+    {
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return 0;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return errno;
+            if (now() >= deadline)
+                return EWOULDBLOCK;
+            const timespec pause{0, 10'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
     int m_fd = -1;
 };
 
-// ".kubaro.ini.lock" beside the store's own name, also when that is a link.
-QString lockPathOf(const QString& storePath)
+const QString kDamagedSuffix = QStringLiteral(".damaged");
+// Where a damaged file is moved to in the step that puts the fresh file in
+// its place, before it is given its kept name.
+constexpr const char* kMovingAside = ".aside";
+
+// A write that did the swap and was killed, or failed, before the kept name
+// was given: the file is given it now.
+void finishMovingAside(const StoreFolder& folder, int keep)
 {
-    const QFileInfo info(storePath);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+    const QByteArray moving = folder.sideName(kMovingAside);
+    struct stat info {};
+    if (::fstatat(folder.fd(), moving.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        (void)putAside(folder, moving, kDamagedSuffix, keep);
+}
+
+// The entries changes would leave; false when they would leave every value
+// reading as it reads already.
+bool applied(const ini::Entries& changes, bool onlyMissing, ini::Entries& next)
+{
+    bool changed = false;
+    for (const auto& [key, entry] : changes) {
+        const auto found = next.find(key);
+        // A value that reads back as the text given already is left as the
+        // file holds it.
+        if (found != next.end() && found->second.text == entry.text)
+            continue;
+        const bool missing = found == next.end() || !found->second.text || found->second.text->isEmpty();
+        if (!onlyMissing || missing) {
+            next[key] = entry;
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 } // namespace
 
 SettingsStore::SettingsStore(const QString& filePath)
-    : m_filePath(QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()))
+    : m_filePath(QFileInfo(filePath).isAbsolute() ? filePath : QFileInfo(filePath).absoluteFilePath())
 {
 }
 
@@ -138,13 +235,40 @@ QString SettingsStore::defaultFilePath()
     return configHome() + QStringLiteral("/kubaro/kubaro.ini");
 }
 
+QString SettingsStore::realFilePath() const
+{
+    StoreResult found;
+    const StoreFolder folder = StoreFolder::find(m_filePath, found);
+    return folder.isOpen() ? folder.filePath() : m_filePath; // a link to nothing: where it leads
+}
+
+StoreResult SettingsStore::naming(StoreResult result) const
+{
+    if (result.error != 0 && result.file.isEmpty())
+        result.file = m_filePath;
+    return result;
+}
+
 std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const
 {
-    refresh();
-    const auto found = m_entries.find(fullKey(root, keyPath, valueName));
-    if (found == m_entries.end() || !found->second.text)
-        return {};
-    return found->second.text->toStdString();
+    return regGetStrings(root, keyPath, {std::string(valueName)}).texts.front();
+}
+
+SettingsStore::ReadValues SettingsStore::regGetStrings(Root root, std::string_view keyPath,
+                                                       const std::vector<std::string>& valueNames) const
+{
+    ReadValues values{{}, refresh()};
+    values.texts.reserve(valueNames.size());
+    for (const std::string& name : valueNames) {
+        std::string text;
+        if (m_read) {
+            const auto found = m_read->entries.find(fullKey(root, keyPath, name));
+            if (found != m_read->entries.end() && found->second.text)
+                text = found->second.text->toStdString();
+        }
+        values.texts.push_back(std::move(text));
+    }
+    return values;
 }
 
 WriteResult SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
@@ -168,78 +292,88 @@ WriteResult SettingsStore::setStrings(Root root, std::string_view keyPath, const
     ini::Entries changes;
     for (const auto& [name, text] : values)
         changes[fullKey(root, keyPath, name)] = ini::textEntry(fromUtf8(text));
-    int error = 0;
-    if (commit(changes, change, error))
-        return {};
-    return {error != 0 ? error : EIO};
+    return naming(commit(changes, change));
 }
 
-SettingsStore::Identity SettingsStore::identityOf(const QString& target)
+StoreResult SettingsStore::identityOf(const StoreFolder& folder, Identity& identity)
 {
-    Identity identity{target};
+    identity = {};
+    if (!folder.isOpen())
+        return {}; // no folder, no file
     struct stat info {};
-    if (!target.isEmpty() && ::stat(QFile::encodeName(target).constData(), &info) == 0) {
-        identity.exists = true;
-        identity.device = info.st_dev;
-        identity.inode = info.st_ino;
-        identity.size = info.st_size;
-        identity.modified = nanoseconds(info.st_mtim);
-        identity.changed = nanoseconds(info.st_ctim);
-    } else if (!target.isEmpty() && errno != ENOENT && errno != ENOTDIR) {
-        identity.error = errno; // there may be a file, but it cannot be looked at
-    }
-    return identity;
+    if (::fstat(folder.fd(), &info) != 0)
+        return {errno, {}};
+    identity.folderDevice = info.st_dev;
+    identity.folderInode = info.st_ino;
+    if (::fstatat(folder.fd(), folder.name().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? StoreResult{} : StoreResult{errno, folder.filePath()};
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.owner = info.st_uid;
+    identity.size = info.st_size;
+    identity.modified = nanoseconds(info.st_mtim);
+    identity.changed = nanoseconds(info.st_ctim);
+    return {};
 }
 
-void SettingsStore::refresh() const
+StoreResult SettingsStore::refresh() const
 {
     const long long startedAt = fileClockSeconds();
-    int error = 0;
-    const QString target = resolveLinks(m_filePath, error);
-    const Identity now = identityOf(target);
+    StoreResult result;
+    const StoreFolder folder = StoreFolder::find(m_filePath, result);
+    Identity now;
+    if (result)
+        result = identityOf(folder, now);
+    if (!result) {
+        m_read.reset();
+        return naming(result);
+    }
     // Where file times have whole seconds (ext4 with small inodes, say), a
     // file changed in the second of the last parse or later may have been
     // changed again since without a sign in its identity: such a parse is
     // not trusted, and the file is read again.
-    const bool racy = now.exists && std::max(now.modified, now.changed) / 1'000'000'000LL >= m_parsedAt;
-    if (m_loaded && now == m_seen && !racy)
-        return;
-    m_seen = now;
-    m_parsedAt = startedAt;
-    m_loaded = true;
-    m_entries.clear();
-    m_damaged = false;
-    m_readError = now.error; // never taken for a missing file
-    if (now.exists)
-        load(target);
+    const bool racy = m_read && now.exists && std::max(now.modified, now.changed) / 1'000'000'000LL >= m_read->parsedAt;
+    if (m_read && m_read->identity == now && !racy)
+        return {};
+    Snapshot fresh;
+    fresh.identity = now;
+    fresh.parsedAt = startedAt;
+    result = readAt(folder, fresh);
+    if (!result) {
+        m_read.reset();
+        return naming(result);
+    }
+    m_read = std::move(fresh);
+    return {};
 }
 
-void SettingsStore::load(const QString& target) const
+StoreResult SettingsStore::readAt(const StoreFolder& folder, Snapshot& snapshot)
 {
     // Only a regular file is read: a pipe would block the read, and opening
     // a device can have effects of its own. There is nothing to read in
     // either, and a write refuses to replace them (see AtomicFile).
-    const QByteArray name = QFile::encodeName(target);
+    const Identity& seen = snapshot.identity;
+    if (!seen.exists)
+        return {};
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
-        m_readError = errno == ENOENT ? 0 : errno;
-        return;
-    }
+    if (::fstatat(folder.fd(), folder.name().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? StoreResult{} : StoreResult{errno, folder.filePath()};
     if (!S_ISREG(info.st_mode))
-        return;
+        return {};
     if (info.st_size > kLargestFile) {
-        m_damaged = true;
-        return;
+        snapshot.damaged = true;
+        return {};
     }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        m_readError = errno;
-        return;
-    }
+    const int fd =
+        ::openat(folder.fd(), folder.name().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno, folder.filePath()};
     struct stat opened {};
     QByteArray bytes;
+    int error = 0;
     if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
-        m_readError = EIO; // replaced between the look and the open
+        error = EIO; // replaced between the look and the open
     } else {
         char buffer[65536];
         for (;;) {
@@ -247,7 +381,7 @@ void SettingsStore::load(const QString& target) const
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                m_readError = errno;
+                error = errno;
                 break;
             }
             if (got == 0 || bytes.size() > kLargestFile)
@@ -256,96 +390,122 @@ void SettingsStore::load(const QString& target) const
         }
     }
     ::close(fd);
-    if (m_readError != 0)
-        return;
+    if (error != 0)
+        return {error, folder.filePath()};
     if (bytes.size() > kLargestFile) {
-        m_damaged = true;
-        return;
+        snapshot.damaged = true;
+        return {};
     }
     ini::Parsed parsed = ini::parse(bytes);
-    m_entries = std::move(parsed.entries);
-    m_damaged = parsed.damaged;
+    snapshot.entries = std::move(parsed.entries);
+    snapshot.damaged = parsed.damaged;
+    return {};
 }
 
-bool SettingsStore::commit(const ini::Entries& changes, Change change, int& error)
+WriteResult SettingsStore::commit(const ini::Entries& changes, Change change)
 {
-    const QString target = resolveLinks(m_filePath, error);
-    if (target.isEmpty())
-        return false;
-    struct stat info {};
-    if (target != m_filePath && ::lstat(QFile::encodeName(target).constData(), &info) != 0) {
-        error = errno; // a link that leads nowhere is refused, and nothing is made
-        return false;
-    }
-    const QString folder = QFileInfo(target).absolutePath();
-    // The store's own folder is made at the first write; the folder of a
-    // file that a link leads to must be there already.
-    if (target == m_filePath && !makeFolder(folder, error))
-        return false;
+    const bool onlyMissing = change == Change::OnlyMissing;
+    // A change that the file as it stands already holds needs no lock, no
+    // write and no sync (and so succeeds on a read-only disk too).
+    if (const StoreResult read = refresh(); !read)
+        return read; // never replace what could not be read
+    if (ini::Entries next = m_read->entries;
+        !applied(changes, onlyMissing, next) && !(m_read->damaged && m_read->identity.exists))
+        return {};
+
+    StoreResult result;
+    const StoreFolder folder = StoreFolder::findOrMake(m_filePath, result);
+    if (!result)
+        return result;
+    if (folder.isOthers())
+        return {reason::kOthersFolder, folder.pathOf({})};
     StoreLock lock;
-    if (!lock.take(lockPathOf(m_filePath), error))
-        return false;
+    if (result = lock.take(folder); !result)
+        return result;
     // Under the lock no writer of this store is at work, so a temporary
-    // file of this user's that no writer holds is a killed writer's.
-    removeLeftovers(target);
+    // file of this user's that no writer holds is a killed writer's, and a
+    // damaged file still being moved aside was left midway.
+    removeLeftovers(folder);
+    finishMovingAside(folder, kDamagedCopies);
 
-    refresh();
-    if (m_readError != 0) {
-        error = m_readError; // never replace what could not be read
-        return false;
+    // The file as it is now, under the lock, is what the change goes into.
+    Snapshot current;
+    if (result = identityOf(folder, current.identity); !result)
+        return result;
+    if (result = readAt(folder, current); !result)
+        return result;
+    ini::Entries next = current.entries;
+    const bool damaged = current.damaged && current.identity.exists;
+    if (!applied(changes, onlyMissing, next) && !damaged) {
+        current.parsedAt = fileClockSeconds();
+        m_read = std::move(current);
+        return {};
     }
-    ini::Entries next = m_entries;
-    bool changed = false;
-    for (const auto& [key, entry] : changes) {
-        const auto found = next.find(key);
-        // A value that reads back as the text given already is left as the
-        // file holds it.
-        if (found != next.end() && found->second.text == entry.text)
-            continue;
-        const bool missing = found == next.end() || !found->second.text || found->second.text->isEmpty();
-        if (change == Change::Replace || missing) {
-            next[key] = entry;
-            changed = true;
-        }
-    }
-    // The file as it stands reads back as the change would leave it: no
-    // write, and no sync. A damaged file is still replaced, so that it is
-    // kept aside and the values that could be read are carried over.
-    if (!changed && !(m_damaged && m_seen.exists))
-        return true;
-
-    const QString damagedSuffix = QStringLiteral(".damaged");
-    Aside aside = Aside::Kept;
-    if (m_damaged && m_seen.exists) {
-        aside = keepAside(target, damagedSuffix, kDamagedCopies, error);
-        if (aside == Aside::Failed)
-            return false;
-    }
-    // A damaged file that is moved aside is not replaced: the new file is
-    // this user's own.
-    const bool move = aside == Aside::Move;
-    AtomicFile file(target, move ? AtomicFile::Owner::Writer : AtomicFile::Owner::OfReplaced);
-    if (!file.write(ini::serialize(next))) {
-        error = file.error();
-        return false;
-    }
+    const QByteArray bytes = ini::serialize(next);
+    if (bytes.size() > kLargestFile)
+        return {reason::kTooLarge, folder.filePath()};
     const long long writtenAt = fileClockSeconds();
-    if (!(move ? file.commitDisplacing() : file.commit())) {
-        error = file.error();
-        return false;
-    }
-    // The new file is in place; where the damaged one cannot then be given
-    // its name, it stays under the temporary one.
-    int asideError = 0;
-    if (move)
-        putAside(file.displaced(), target, damagedSuffix, kDamagedCopies, asideError);
+    if (result = replace(folder, current, bytes); !result)
+        return result;
     ++m_commits;
     // What was written is what a read would parse.
-    m_entries = std::move(next);
-    m_damaged = false;
-    m_seen = identityOf(target);
-    m_parsedAt = writtenAt;
-    return true;
+    Snapshot written{std::move(next), false, {}, writtenAt};
+    if (identityOf(folder, written.identity))
+        m_read = std::move(written);
+    else
+        m_read.reset();
+    return {};
+}
+
+WriteResult SettingsStore::replace(const StoreFolder& folder, const Snapshot& current, const QByteArray& bytes)
+{
+    const auto failed = [&folder](int error) { return WriteResult{error, folder.filePath()}; };
+    if (!current.damaged || !current.identity.exists) {
+        AtomicFile file(folder);
+        if (const int error = file.write(bytes); error != 0)
+            return failed(error);
+        if (const int error = file.commit(); error != 0)
+            return failed(error);
+        return {};
+    }
+    // A damaged file is kept aside first. The fresh file takes the damaged
+    // one's owner where it is the player's, and is the player's own where
+    // it was somebody else's.
+    const bool own = current.identity.owner == ::geteuid();
+    Aside how = Aside::Kept;
+    if (const int error = keepAside(folder, kDamagedSuffix, kDamagedCopies, how); error != 0)
+        return failed(error);
+    AtomicFile file(folder, own ? AtomicFile::Owner::OfReplaced : AtomicFile::Owner::Writer);
+    if (const int error = file.write(bytes); error != 0)
+        return failed(error);
+    if (how == Aside::Kept) {
+        if (const int error = file.commit(); error != 0)
+            return failed(error);
+        return {};
+    }
+    // It can have no second name: it is moved aside in the step that puts
+    // the fresh file in its place, then given its kept name (at the next
+    // write, when that fails now).
+    const QByteArray moving = folder.sideName(kMovingAside);
+    const int swapped = file.commitDisplacing(moving);
+    if (swapped == 0) {
+        (void)putAside(folder, moving, kDamagedSuffix, kDamagedCopies);
+        return {};
+    }
+    if (swapped != EINVAL)
+        return failed(swapped);
+    // Neither a second name nor a swap on this file system: the player's
+    // own file is moved aside, then the fresh one put in its place.
+    if (!own)
+        return failed(reason::kCannotKeepAside);
+    AtomicFile again(folder);
+    if (const int error = again.write(bytes); error != 0)
+        return failed(error);
+    if (const int error = putAside(folder, folder.name(), kDamagedSuffix, kDamagedCopies); error != 0)
+        return failed(error);
+    if (const int error = again.commit(); error != 0)
+        return failed(error);
+    return {};
 }
 
 } // namespace kubaro

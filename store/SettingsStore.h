@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,15 +12,10 @@
 #include <QString>
 
 #include "IniFile.h"
+#include "StoreError.h"
+#include "StoreFolder.h"
 
 namespace kubaro {
-
-// What a write of the store came to: error is the errno of why it failed,
-// 0 when it succeeded.
-struct [[nodiscard]] WriteResult {
-    int error = 0;
-    explicit operator bool() const { return error == 0; }
-};
 
 // The top of the store's hierarchy. The program keeps everything under one.
 enum class Root {
@@ -40,13 +36,20 @@ enum class Root {
 // file that is not damaged, succeeds without touching the disk: no file is
 // written and nothing is synced.
 // A write that cannot be completed changes nothing, and its result tells
-// why. A store path that is a symbolic link is followed
-// and the file it leads to is replaced in its own folder; a link that leads
-// nowhere is refused, and so is anything but a regular file. A file that
-// cannot be parsed, or that is larger than any the program writes, is kept
-// aside with its bytes unchanged (".damaged", then ".damaged.1", ...) at the
-// next write, never read whole or copied, and the values that could still be
-// read are carried over.
+// why; so does a write whose file would be too large to be read back.
+//
+// Each read and each write finds the file once (see StoreFolder) and does
+// all its steps in the folder that really holds it: a symbolic link of the
+// player's own is followed, and the file it leads to is replaced in its own
+// folder; a link that leads nowhere, or that belongs to another user, is
+// refused, and so is anything but a regular file. A look-up that fails is a
+// read that fails: it never reads as an empty store, and no write is made
+// on it. Run as root on another user's folder, the store writes nothing.
+//
+// A file that cannot be parsed, or that is larger than any the program
+// writes, is kept aside with its bytes unchanged (".damaged", then
+// ".damaged.1", ...) at the next write, never read whole or copied, and the
+// values that could still be read are carried over.
 class SettingsStore {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
@@ -63,7 +66,14 @@ public:
 
     const QString& filePath() const { return m_filePath; }
 
+    // "" as well when the file could not be read.
     std::string RegGetString(Root root, std::string_view keyPath, std::string_view valueName) const;
+    // Several values of one key path from one read, and how the read went.
+    struct ReadValues {
+        std::vector<std::string> texts;
+        StoreResult read;
+    };
+    ReadValues regGetStrings(Root root, std::string_view keyPath, const std::vector<std::string>& valueNames) const;
     WriteResult RegSetString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
     // Several values of one key path as one change: all are stored, or none.
     WriteResult regSetStrings(Root root, std::string_view keyPath, const Values& values);
@@ -72,44 +82,52 @@ public:
     // another writer stored since. No write at all when every one is there.
     WriteResult regSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
 
-    // Why the last read could not look at the file (its errno; 0 when it
-    // could). Such a read answers "" like a missing value.
-    int readError() const { return m_readError; }
+    // The store file as the kernel finds it now, through the player's links;
+    // the path given when it cannot be found.
+    QString realFilePath() const;
     // How many times this store has replaced its file.
     int commits() const { return m_commits; }
 
 private:
+    // Which file was read, and how it looked: a file replaced, changed or
+    // reached through another folder reads as another.
     struct Identity {
-        QString path;
+        dev_t folderDevice = 0;
+        ino_t folderInode = 0;
         bool exists = false;
         dev_t device = 0;
         ino_t inode = 0;
+        uid_t owner = 0;
         off_t size = 0;
         long long modified = 0; // ns
         long long changed = 0;  // ns
-        int error = 0;          // why the file could not be looked at
         bool operator==(const Identity&) const = default;
     };
-
-    static Identity identityOf(const QString& target);
-    // Brings the parsed entries up to date with the file on disk.
-    void refresh() const;
-    void load(const QString& target) const;
+    // What one read found.
+    struct Snapshot {
+        ini::Entries entries;
+        bool damaged = false;
+        Identity identity;
+        // When it was read (or written), in whole seconds of the file clock.
+        long long parsedAt = 0;
+    };
     enum class Change { Replace, OnlyMissing };
+
+    // The file's identity, or why it cannot be looked at.
+    static StoreResult identityOf(const StoreFolder& folder, Identity& identity);
+    static StoreResult readAt(const StoreFolder& folder, Snapshot& snapshot);
+    // The last read brought up to date with the file on disk.
+    StoreResult refresh() const;
     WriteResult setStrings(Root root, std::string_view keyPath, const Values& values, Change change);
-    bool commit(const ini::Entries& changes, Change change, int& error);
+    WriteResult commit(const ini::Entries& changes, Change change);
+    static WriteResult replace(const StoreFolder& folder, const Snapshot& current, const QByteArray& bytes);
+    // A store path for the messages of a step that failed.
+    StoreResult naming(StoreResult result) const;
 
     QString m_filePath;
     int m_commits = 0;
-
-    // What was last read from the file, and which file it was.
-    mutable ini::Entries m_entries;
-    mutable bool m_damaged = false;
-    mutable int m_readError = 0; // a file that is there but could not be read
-    mutable bool m_loaded = false;
-    mutable Identity m_seen;
-    // When that was read (or written), in whole seconds of the file clock.
-    mutable long long m_parsedAt = 0;
+    // The last read, kept until the file changes; none after a failed one.
+    mutable std::optional<Snapshot> m_read;
 };
 
 } // namespace kubaro

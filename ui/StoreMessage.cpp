@@ -5,13 +5,14 @@
 
 #include <cerrno>
 
+#include "StoreError.h"
 #include "UiStyle.h"
 
 namespace kubaro::ui {
 
 namespace {
 
-QString reason(int error)
+QString reasonText(int error)
 {
     switch (error) {
     case ENOSPC: return QStringLiteral("на диске нет места");
@@ -27,6 +28,20 @@ QString reason(int error)
     case EISDIR: return QStringLiteral("на месте файла находится папка");
     case EWOULDBLOCK: return QStringLiteral("файл занят другой копией игры");
     case EINVAL: return QStringLiteral("на месте файла находится не обычный файл");
+    case reason::kTooLarge:
+        return QStringLiteral("файл стал бы больше 1 МиБ, а такой файл игра не читает; "
+                              "прежний файл оставлен как был");
+    case reason::kOthersLink: return QStringLiteral("ссылка принадлежит другому пользователю, и игра по ней не идёт");
+    case reason::kOthersFolder:
+        return QStringLiteral("игра запущена от имени root, а папка принадлежит другому пользователю; "
+                              "в чужую папку игра ничего не записывает");
+    case reason::kDanglingLink: return QStringLiteral("ссылка на файл никуда не ведёт");
+    case reason::kSideFile:
+        return QStringLiteral("служебный файл игры не удаётся ни открыть, ни заменить; "
+                              "удалите его, и игра создаст новый");
+    case reason::kCannotKeepAside:
+        return QStringLiteral("повреждённый файл принадлежит другому пользователю, и отложить его "
+                              "в сторону на этом диске нельзя; удалите или переименуйте его");
     default: return QStringLiteral("ошибка записи (код %1)").arg(error);
     }
 }
@@ -42,7 +57,7 @@ QString storeFailureText(StoreWrite what, const QString& file, int error)
     case StoreWrite::Settings: head = QStringLiteral("Настройки не сохранены."); break;
     case StoreWrite::RecordsTable: head = QStringLiteral("Таблица рекордов не сохранена."); break;
     }
-    return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, reason(error));
+    return head + QStringLiteral("\n\nФайл: %1\nПричина: %2.").arg(file, reasonText(error));
 }
 
 void showStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)

@@ -504,11 +504,17 @@ void frmPano::SaveGame()
 
 void frmPano::reportStoreFailure(StoreWrite what, WriteResult failed)
 {
-    bool& reported = m_reported.at(static_cast<std::size_t>(what));
-    if (what != StoreWrite::SavedGame && reported)
+    // A game and a result the store did not keep are told each time; the
+    // settings and the table's default rows, which every later change tries
+    // again, once. Run as root on another user's files, the game keeps
+    // nothing, and says so once.
+    const bool others = failed.error == reason::kOthersFolder || failed.error == reason::kOthersLink;
+    bool& reported = others ? m_toldOthers : m_reported.at(static_cast<std::size_t>(what));
+    const bool eachTime = !others && (what == StoreWrite::SavedGame || what == StoreWrite::Records);
+    if (!eachTime && reported)
         return;
     reported = true;
-    const QString file = m_store.filePath();
+    const QString file = failed.file.isEmpty() ? m_store.filePath() : failed.file;
     const int error = failed.error;
     if (isVisible()) {
         showStoreFailure(this, what, file, error);

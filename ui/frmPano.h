@@ -143,6 +143,7 @@ private:
     bool m_watchingScreen = false;
     bool m_ending = false;
     std::array<bool, kStoreWrites> m_reported{};
+    bool m_toldOthers = false;
 };
 
 } // namespace kubaro::ui

@@ -36,7 +36,7 @@ WriteResult run(const std::string& path, SettingsStore& store, const QString& pr
     if (path == "load") {
         // A restore reads the saved game and writes its level.
         if (readSavedGame(store).empty())
-            return {ENOENT};
+            return {ENOENT, {}};
         return saveSetting(store, Setting::Level, "1");
     }
     if (path == "records") {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -147,40 +149,56 @@ TEST_F(StoreSafetyTest, AWriterThatKeepsTheLockFailsTheWriteInsteadOfWaiting)
     EXPECT_EQ(level(), "2");
 }
 
-TEST_F(StoreSafetyTest, WhatIsPlantedAtTheLocksNameIsNotUsed)
+TEST_F(StoreSafetyTest, WhatIsFoundAtTheLocksNameIsReplacedByAFreshLock)
 {
     SKIP_UNLESS_ROOT();
     ASSERT_TRUE(setLevel(store, "1"));
+    openWayToOthers();
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString backup = dir.filePath(QStringLiteral("backup"));
     const QByteArray lock = QFile::encodeName(lockPath);
+    const auto plantFile = [&](mode_t mode, uid_t owner) {
+        const int fd = open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        return fd >= 0 && fchmod(fd, mode) == 0 && fchown(fd, owner, owner) == 0 && close(fd) == 0;
+    };
     struct Case {
         const char* name;
         std::function<bool()> plant;
+        bool heldByOthers; // another user holds a lock on it
     };
     const Case cases[] = {
-        {"a link", [&] { return QFile::link(elsewhere + QStringLiteral("/planted"), lockPath); }},
-        {"a pipe", [&] { return mkfifo(lock.constData(), 0666) == 0; }},
-        {"another user's file",
-         [&] {
-             const int fd = open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-             return fd >= 0 && fchown(fd, kOtherUser, kOtherUser) == 0 && close(fd) == 0;
-         }},
-        {"a file others can open",
-         [&] {
-             const int fd = open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-             return fd >= 0 && fchmod(fd, 0644) == 0 && close(fd) == 0;
-         }},
+        {"a link", [&] { return QFile::link(elsewhere + QStringLiteral("/planted"), lockPath); }, false},
+        {"a pipe", [&] { return mkfifo(lock.constData(), 0666) == 0; }, false},
+        {"another user's file (left by a root start)", [&] { return plantFile(0644, kOtherUser); }, false},
+        {"this user's file after chmod -R go+rX", [&] { return plantFile(0644, geteuid()); }, true},
+        {"this user's file with a second name from a hard-link backup",
+         [&] { return plantFile(0600, geteuid()) && link(lock.constData(), QFile::encodeName(backup)) == 0; }, false},
     };
+    int expected = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         unlink(lock.constData());
+        QFile::remove(backup);
         ASSERT_TRUE(c.plant());
-        const int status = guardedWrite("2");
-        EXPECT_GE(status, 100); // refused, not held up
-        EXPECT_EQ(level(), "1");
+        std::optional<test::OtherUserLocks> held;
+        if (c.heldByOthers)
+            held.emplace(std::vector<QString>{lockPath});
+        const char next[] = {static_cast<char>('0' + (++expected % 3)), '\0'};
+        EXPECT_EQ(guardedWrite(next), 0); // healed, not refused and not held up
+        EXPECT_EQ(level(), next);
         EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/planted")));
+        struct stat info {};
+        ASSERT_EQ(lstat(lock.constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_uid, geteuid());
+        EXPECT_EQ(info.st_nlink, 1u);
     }
+    // The backup's copy is left as it was.
+    struct stat kept {};
+    ASSERT_EQ(lstat(QFile::encodeName(backup).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_nlink, 1u);
 }
 
 TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
@@ -203,8 +221,8 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path);
-        QFile::remove(node);
+        for (const QString& left : {path, node, lockPath, elsewhere + QStringLiteral("/.node.lock")})
+            QFile::remove(left);
         const QString at = c.linked ? node : path;
         if (c.kind != 0
             && mknod(QFile::encodeName(at).constData(), c.kind | 0644, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
@@ -222,7 +240,7 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
             if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
                 return 1;
             return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error
-                           == (c.kind == 0 ? ENOENT : EINVAL)
+                           == (c.kind == 0 ? reason::kDanglingLink : EINVAL)
                        ? 0
                        : 3;
         });
@@ -234,12 +252,13 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
             ASSERT_EQ(lstat(QFile::encodeName(at).constData(), &info), 0);
             EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
         }
-        // Nothing made beside either: no temporary file, no target.
+        // Nothing made beside either but the lock, beside the file itself:
+        // no temporary file, no target.
         const auto entries = [](const QString& in) {
             return QDir(in).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size();
         };
-        EXPECT_EQ(entries(elsewhere), c.kind != 0 && c.linked ? 1 : 0);
-        EXPECT_EQ(entries(folder), 2); // the store and its lock file
+        EXPECT_EQ(entries(elsewhere), c.kind != 0 && c.linked ? 2 : 0);
+        EXPECT_EQ(entries(folder), c.linked ? 1 : 2);
     }
 }
 
@@ -431,8 +450,10 @@ TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
 
     // A writer killed between its write and its rename.
     EXPECT_EQ(inChild([&] {
-                  AtomicFile file(path);
-                  if (file.write("killed"))
+                  StoreResult found;
+                  const StoreFolder storeFolder = StoreFolder::find(path, found);
+                  AtomicFile file(storeFolder);
+                  if (file.write("killed") == 0)
                       raise(SIGKILL);
                   return 1;
               }),
@@ -447,8 +468,10 @@ TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)
     const pid_t live = fork();
     if (live == 0) {
         close(toLive[1]);
-        AtomicFile file(path);
-        char done = file.write("live") ? 'w' : 'f';
+        StoreResult found;
+        const StoreFolder storeFolder = StoreFolder::find(path, found);
+        AtomicFile file(storeFolder);
+        char done = file.write("live") == 0 ? 'w' : 'f';
         if (write(fromLive[1], &done, 1) == 1)
             (void)read(toLive[0], &done, 1);
         _exit(0); // the file stays: this writer is killed, in effect, once released

@@ -16,19 +16,24 @@ store=$work/config/kubaro.ini
 
 status=0
 for path in first-start setting save load records-window records; do
-    strace -f -qq -y -e trace=fdatasync,fsync,rename,renameat2 -o "$work/$path.log" \
+    strace -f -qq -y -e trace=fdatasync,fsync,rename,renameat,renameat2 -o "$work/$path.log" \
         "$driver" "$path" "$store" "$work/program" >"$work/$path.out"
     [ "$(cat "$work/$path.out")" = ok ] || { echo "FAIL: $path: $(cat "$work/$path.out")"; status=1; continue; }
     # The files synced so far, and each rename onto the store checked
-    # against them; renameat2 (an exchange) names its files third and fourth.
+    # against them. renameat and renameat2 (an exchange among them) name
+    # each file by a folder, which strace shows as "3</folder>", and a name.
     result=$(awk -v store="$store" '
         /^[0-9]+ +f(data)?sync\(/ {
             if (match($0, /<[^>]*>/)) synced[substr($0, RSTART + 1, RLENGTH - 2)] = 1
             next
         }
-        /^[0-9]+ +rename(at2)?\(/ {
+        /^[0-9]+ +rename(at2?)?\(/ {
             n = split($0, quoted, "\"")
             from = quoted[2]; to = quoted[4]
+            if ($0 ~ /renameat2?\(/) {
+                split(quoted[1], a, /[<>]/); split(quoted[3], b, /[<>]/)
+                from = a[2] "/" from; to = b[2] "/" to
+            }
             if (to != store) next
             renames++
             if (!(from in synced)) { print "renamed unsynced: " from; bad = 1 }

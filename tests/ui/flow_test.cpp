@@ -284,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(answerer.told[0], storeFailureText(StoreWrite::SavedGame, m_store->filePath(), ENOTDIR));
         QVERIFY(answerer.told[0].contains(m_store->filePath()));
 
-        // Refused settings and records are told once a run each.
+        // Refused settings are told once a run; every result that does not
+        // reach the table is told.
         Controls(w).mnuUrovL->trigger();
         Controls(w).mnuColOr->trigger();
         QCOMPARE(answerer.told.size(), 3);
@@ -293,9 +294,9 @@ private Q_SLOTS:
             playBeginnerSolution();
             endRecordsDelay();
             QCOMPARE(answerer.asked.size(), 3 + round); // the play-again question: "Да"
+            QCOMPARE(answerer.told.size(), 4 + round);
+            QCOMPARE(answerer.told.back(), storeFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
         }
-        QCOMPARE(answerer.told.size(), 4);
-        QCOMPARE(answerer.told[3], storeFailureText(StoreWrite::Records, m_store->filePath(), ENOTDIR));
         QVERIFY(!workFilesLeft());
 
         // So are the default rows of a records window over an empty table.
@@ -309,8 +310,8 @@ private Q_SLOTS:
         closer.start(5);
         Controls(w).mnuRecords->trigger();
         Controls(w).mnuRecords->trigger();
-        QCOMPARE(answerer.told.size(), 5);
-        QCOMPARE(answerer.told[4], storeFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
+        QCOMPARE(answerer.told.size(), 6);
+        QCOMPARE(answerer.told[5], storeFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
     }
 
     void nameEntryTakesTenCharactersWithoutSeparators()

@@ -27,6 +27,9 @@ test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-
                # What a screen reader reads: a session bus, the accessibility
                # bus and an AT-SPI client.
                dbus at-spi2-core python3-pyatspi
+               # A memory card's file system, exFAT through FUSE, for the
+               # store on a disk that forces modes and has no hard links.
+               exfat-fuse exfatprogs
                # The static checks of the sources (scripts/lint.sh and
                # scripts/check-names.sh).
                shellcheck clang-format clang-tidy)

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
@@ -285,4 +286,63 @@ TEST_F(StoreSetupsTest, RunAsRootOnAPlayersFolderTheGameWritesNothingThere)
             EXPECT_EQ(info.st_uid, kOtherUser);
         }
     }
+}
+
+TEST_F(StoreSetupsTest, AFileSystemThatForcesModesStillSavesAndKeepsADamagedFileAside)
+{
+    // exFAT through FUSE, as a desktop mounts a memory card: every file
+    // shows the same mode, and there are neither hard links nor a swap of
+    // two names. Needs root, a mount namespace, a loop device and FUSE.
+    const QString image = dir.filePath(QStringLiteral("exfat.img"));
+    const QString mounted = dir.filePath(QStringLiteral("exfat"));
+    const QString storeFile = mounted + QStringLiteral("/kubaro/kubaro.ini");
+    const QByteArray damaged =
+        "[HKEY_LOCAL_MACHINE]\ndamaged [\nSoftware\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color=3\n";
+    const auto onTheCard = [&] {
+        SettingsStore writer(storeFile);
+        if (!saveSetting(writer, Setting::Level, "1") || !saveSetting(writer, Setting::Color, "3"))
+            return 11;
+        struct stat lock {};
+        if (stat(QFile::encodeName(mounted + QStringLiteral("/kubaro/.kubaro.ini.lock")).constData(), &lock) != 0
+            || (lock.st_mode & 077) == 0)
+            return 12; // the modes were not forced after all
+        if (!writeFile(storeFile, damaged) || !saveSetting(writer, Setting::Level, "2"))
+            return 13;
+        const SettingsStore reader(storeFile);
+        if (value(reader, layout::kSetsKey, layout::kLevelValue) != "2"
+            || value(reader, layout::kSetsKey, layout::kColorValue) != "3")
+            return 14;
+        if (readFile(storeFile + QStringLiteral(".damaged")) != damaged)
+            return 15;
+        const QStringList left = entries(mounted + QStringLiteral("/kubaro"));
+        return left
+                       == QStringList({QStringLiteral(".kubaro.ini.lock"), QStringLiteral("kubaro.ini"),
+                                       QStringLiteral("kubaro.ini.damaged")})
+                   ? 0
+                   : 16;
+    };
+    const int status = inChild([&] {
+        if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0
+            || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return test::kSkipped;
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20) || !QDir().mkpath(mounted))
+            return 10;
+        file.close();
+        const QByteArray at = QFile::encodeName(mounted);
+        const QByteArray make = "mkfs.exfat '" + QFile::encodeName(image)
+                                + "' >/dev/null 2>&1 && device=$(losetup -f --show '" + QFile::encodeName(image)
+                                + "' 2>/dev/null) && echo \"$device\" >'" + at + ".device' && mount.exfat-fuse -o uid="
+                                + QByteArray::number(geteuid()) + ",umask=022 \"$device\" '" + at + "' >/dev/null 2>&1";
+        const bool made = std::system(make.constData()) == 0;
+        const int result = made ? onTheCard() : test::kSkipped;
+        // The file system's own process ends with the unmount.
+        const QByteArray unmake = "umount '" + at + "' 2>/dev/null; [ -s '" + at + ".device' ] && losetup -d \"$(cat '"
+                                  + at + ".device')\" 2>/dev/null";
+        (void)std::system(unmake.constData());
+        return result;
+    });
+    if (status == test::kSkipped)
+        GTEST_SKIP() << "no exFAT through FUSE here";
+    EXPECT_EQ(status, 0);
 }

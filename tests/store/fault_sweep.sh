@@ -8,9 +8,13 @@
 # byte for byte the old one or the new one (the old one whenever the write
 # said it failed, the new one whenever it said it was done), and the next
 # start and the next records update work and keep what the store held.
-#   fault_sweep.sh STORE_DRIVER [WRITE [K/N]]
+#   fault_sweep.sh STORE_DRIVER [WRITE [K/N [LAYOUT]]]
 # WRITE is one of the writes below, by default all of them; K/N sweeps the
 # K-th of N equal shares of its faults (every N-th fault, from the K-th).
+# LAYOUT is how the store is reached: "plain" (the default), "link" (the
+# store file is a relative link into another folder), "linked-folder" (the
+# store's folder is a link) or "foreign-damaged" (the store is a damaged
+# file of another user's, which needs root).
 # The suite runs each write, or each share of a long one, as a test of its
 # own, so that they run side by side.
 set -euo pipefail
@@ -18,6 +22,12 @@ driver=$1
 writes=(first-start setting save load records records-window)
 [ $# -lt 2 ] || writes=("$2")
 share=${3:-1/1}
+layout=${4:-plain}
+case $layout in
+plain | link | linked-folder) ;;
+foreign-damaged) [ "$(id -u)" -eq 0 ] || { echo "skipped: $layout needs root"; exit 0; } ;;
+*) echo "not a layout: $layout"; exit 2 ;;
+esac
 if ! [[ $share =~ ^([0-9]+)/([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 1 ] \
     || [ "${BASH_REMATCH[1]}" -gt "${BASH_REMATCH[2]}" ]; then
     echo "not a share: $share"
@@ -36,8 +46,8 @@ fail() {
 }
 
 # The system calls through which the store reads and writes.
-calls=(openat read write close fdatasync fsync rename link unlink mkdir fchmod fchown flock lseek
-       newfstatat statx fstat readlink readlinkat getdents64)
+calls=(openat read write close fdatasync fsync rename renameat renameat2 link linkat unlink unlinkat mkdir
+       fchmod fchown flock lseek newfstatat statx fstat readlink readlinkat getdents64)
 
 # Count of each system call in a run: "name count" lines.
 count_calls() {
@@ -57,6 +67,21 @@ fixture() {
     if [ "$path" = records ]; then
         "$driver" records "$folder/config/kubaro.ini" "$folder/program" >/dev/null
     fi
+    case $layout in
+    link)
+        mkdir "$folder/real"
+        mv "$folder/config/kubaro.ini" "$folder/real/kubaro.ini"
+        ln -s ../real/kubaro.ini "$folder/config/kubaro.ini"
+        ;;
+    linked-folder)
+        mv "$folder/config" "$folder/real-config"
+        ln -s real-config "$folder/config"
+        ;;
+    foreign-damaged)
+        printf 'not a line of an INI file\n' >>"$folder/config/kubaro.ini"
+        chown 65534:65534 "$folder/config/kubaro.ini"
+        ;;
+    esac
 }
 
 # What the store file is now: its bytes, or "absent".

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -312,6 +314,35 @@ private Q_SLOTS:
         Controls(w).mnuRecords->trigger();
         QCOMPARE(answerer.told.size(), 6);
         QCOMPARE(answerer.told[5], storeFailureText(StoreWrite::RecordsTable, m_store->filePath(), ENOTDIR));
+    }
+
+    void runAsRootOnAPlayersFolderItSaysOnceThatNothingIsKept()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root, to give the folder to another user");
+        const QString folder = m_dir->filePath(QStringLiteral("config"));
+        m_store = std::make_unique<SettingsStore>(folder + QStringLiteral("/kubaro.ini"));
+        frmPano& w = openWindow();
+        DialogAnswerer answerer(true);
+        Controls(w).mnuNewG->trigger();
+        // The folder is the player's; the game runs as root.
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        const auto entries = [&folder] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        const auto readBytes = [](const QString& file) {
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+        };
+        const QByteArray bytes = readBytes(m_store->filePath());
+        Controls(w).cmdGameS->click();
+        Controls(w).cmdGameS->click();
+        Controls(w).mnuUrovL->trigger();
+        QCOMPARE(answerer.told.size(), 1);
+        QCOMPARE(answerer.told[0], storeFailureText(StoreWrite::SavedGame, folder, reason::kOthersFolder));
+        QCOMPARE(entries(), before);
+        QCOMPARE(readBytes(m_store->filePath()), bytes);
     }
 
     void nameEntryTakesTenCharactersWithoutSeparators()

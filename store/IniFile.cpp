@@ -261,10 +261,14 @@ QByteArray escapeValue(const QString& text)
     return result;
 }
 
+// The first level of a key, written as its section; none for a key of one
+// level. A key whose only "/" ends it ("top/", which the line "top\=t"
+// reads as) would leave nothing to write in its section, and is written
+// whole under [General].
 QString sectionOf(const QString& key)
 {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : key.left(slash);
+    return slash < 0 || slash == key.size() - 1 ? QString() : key.left(slash);
 }
 
 } // namespace

@@ -13,6 +13,7 @@ namespace kubaro::ini {
 namespace {
 
 constexpr QByteArrayView kGeneral = "General";
+constexpr QByteArrayView kBom = "\xEF\xBB\xBF";
 
 int hexValue(char c)
 {
@@ -35,9 +36,14 @@ QByteArrayView trimmed(QByteArrayView text)
 }
 
 // Appends the bytes from i on that belong to one run of non-ASCII bytes,
-// decoded as UTF-8, and returns the index after them.
-qsizetype appendUtf8Run(QByteArrayView text, qsizetype i, QString& out)
+// decoded as UTF-8, and returns the index after them. QString::fromUtf8
+// drops a BOM at the start of the run; keepBom keeps it as U+FEFF.
+qsizetype appendUtf8Run(QByteArrayView text, qsizetype i, QString& out, bool keepBom = false)
 {
+    while (keepBom && text.sliced(i).startsWith(kBom)) {
+        out += QChar(u'\uFEFF');
+        i += kBom.size();
+    }
     const qsizetype start = i;
     while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80)
         ++i;
@@ -60,14 +66,20 @@ int hexNumber(QByteArrayView text, qsizetype i, int count)
     return value;
 }
 
-QString unescapeKey(QByteArrayView key)
+// QSettings reads a key's bytes as UTF-8, and so drops a BOM that begins
+// the key but keeps one anywhere else as U+FEFF. On the first line of a
+// file that begins with a BOM, the BOM it drops is the file's own, which
+// the reader has taken off already: there keepFirstBom keeps a second one.
+QString unescapeKey(QByteArrayView key, bool keepFirstBom = false)
 {
+    if (!keepFirstBom && key.startsWith(kBom))
+        key = key.sliced(kBom.size());
     QString result;
     qsizetype i = 0;
     while (i < key.size()) {
         const char c = key[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
-            i = appendUtf8Run(key, i, result);
+            i = appendUtf8Run(key, i, result, true);
         } else if (c == '\\' || c == '/') {
             result += QLatin1Char('/');
             ++i;
@@ -282,15 +294,19 @@ Parsed parse(const QByteArray& bytes)
 {
     Parsed parsed;
     QByteArrayView rest(bytes);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
+    const bool marked = rest.startsWith(kBom);
+    if (marked)
+        rest = rest.sliced(kBom.size());
     QString section;
+    bool firstLine = true;
     while (!rest.isEmpty()) {
         qsizetype end = 0;
         while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
             ++end;
         const QByteArrayView line = trimmed(rest.first(end));
         rest = rest.sliced(end < rest.size() ? end + 1 : end);
+        const bool afterBom = marked && firstLine;
+        firstLine = false;
 
         if (line.isEmpty() || line.front() == ';' || line.front() == '#')
             continue;
@@ -319,10 +335,16 @@ Parsed parse(const QByteArray& bytes)
             parsed.damaged = true;
             continue;
         }
-        const QString name = unescapeKey(key);
+        const QString name = unescapeKey(key, afterBom);
+        const QString path = section.isEmpty() ? name : section + QLatin1Char('/') + name;
+        // A key that reads as nothing (a BOM alone, in no section) cannot be
+        // written back.
+        if (path.isEmpty()) {
+            parsed.damaged = true;
+            continue;
+        }
         const QByteArrayView raw = trimmed(line.sliced(equals + 1));
-        parsed.entries[section.isEmpty() ? name : section + QLatin1Char('/') + name] = {raw.toByteArray(),
-                                                                                        decodeValue(raw)};
+        parsed.entries[path] = {raw.toByteArray(), decodeValue(raw)};
     }
     return parsed;
 }

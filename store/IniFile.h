@@ -33,7 +33,8 @@ using Entries = std::map<QString, Entry>;
 struct Parsed {
     Entries entries;
     // A line that is neither a section, a "key=value" pair, a comment nor
-    // blank was met. The entries hold every line that could be read.
+    // blank was met, or a pair whose key reads as nothing, which no file
+    // could hold again. The entries hold every line that could be read.
     bool damaged = false;
 };
 

@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "IniFile.h"
 #include "Records.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -368,6 +369,25 @@ TEST_F(StoreTest, DamagedFileKeepsTheValuesThatCanStillBeRead)
     EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
     EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
+}
+
+TEST_F(StoreTest, OddKeysOfOthersAreWrittenBackSoThatTheFileReadsUndamaged)
+{
+    // A key whose only level mark ends it, and one that is a BOM alone in a
+    // section: each write keeps them in a form the next read takes as it is.
+    set(layout::kSetsKey, "Level", "1");
+    writeFile(fileBytes() + "[General]\ntop\\=t\n[s]\n\xEF\xBB\xBF=x\n");
+    for (const char* level : {"2", "3", "4"}) {
+        set(layout::kSetsKey, "Level", level);
+        EXPECT_EQ(get(layout::kSetsKey, "Level"), level);
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+    const ini::Parsed kept = ini::parse(fileBytes());
+    EXPECT_FALSE(kept.damaged);
+    ASSERT_EQ(kept.entries.count(QStringLiteral("top/")), 1U);
+    EXPECT_EQ(kept.entries.at(QStringLiteral("top/")).raw, "t");
+    ASSERT_EQ(kept.entries.count(QStringLiteral("s/")), 1U);
+    EXPECT_EQ(kept.entries.at(QStringLiteral("s/")).raw, "x");
 }
 
 TEST_F(StoreTest, UnwritableStoreKeepsNothing)

@@ -11,7 +11,7 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(number records restore)
+[ ${#targets[@]} -gt 0 ] || targets=(ini number records restore)
 
 build=$root_dir/build-fuzz
 mkdir -p "$build/artifacts"

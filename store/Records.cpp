@@ -211,6 +211,7 @@ namespace {
 std::optional<RecordTable> storedTable(const SettingsStore& store)
 {
     std::vector<std::string> names;
+    names.reserve(kRecordRows);
     for (int i = 0; i < kRecordRows; ++i)
         names.push_back(recordValueName(i));
     const SettingsStore::ReadValues read = store.regGetStrings(Root::LocalMachine, layout::kRecordKey, names);
@@ -266,7 +267,7 @@ WriteResult RecordsUpdate::writeBack()
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
         values.emplace_back(recordValueName(i), recordValue(table[static_cast<std::size_t>(i)]));
-    const WriteResult written = m_store.regSetStrings(Root::LocalMachine, layout::kRecordKey, values);
+    WriteResult written = m_store.regSetStrings(Root::LocalMachine, layout::kRecordKey, values);
     removeFiles();
     return written;
 }

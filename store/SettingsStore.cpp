@@ -407,7 +407,7 @@ WriteResult SettingsStore::commit(const ini::Entries& changes, Change change)
     const bool onlyMissing = change == Change::OnlyMissing;
     // A change that the file as it stands already holds needs no lock, no
     // write and no sync (and so succeeds on a read-only disk too).
-    if (const StoreResult read = refresh(); !read)
+    if (StoreResult read = refresh(); !read)
         return read; // never replace what could not be read
     if (ini::Entries next = m_read->entries;
         !applied(changes, onlyMissing, next) && !(m_read->damaged && m_read->identity.exists))

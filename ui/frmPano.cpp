@@ -502,7 +502,7 @@ void frmPano::SaveGame()
         reportStoreFailure(StoreWrite::SavedGame, written);
 }
 
-void frmPano::reportStoreFailure(StoreWrite what, WriteResult failed)
+void frmPano::reportStoreFailure(StoreWrite what, const WriteResult& failed)
 {
     // A game and a result the store did not keep are told each time; the
     // settings and the table's default rows, which every later change tries

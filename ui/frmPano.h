@@ -120,7 +120,7 @@ private:
 
     // Tells the player why the store refused a write; for the records and
     // the settings only the first time in a run.
-    void reportStoreFailure(StoreWrite what, WriteResult failed);
+    void reportStoreFailure(StoreWrite what, const WriteResult& failed);
 
     // GameView
     void setCaption(Caption caption, const std::string& text) override;

@@ -4,7 +4,6 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +107,8 @@ private:
 };
 
 SingleInstance::SingleInstance(const QString& storeFile)
-    : m_lockPath(lockPath(storeFile))
+    : m_storeFile(storeFile)
+    , m_lockPath(lockPath(storeFile))
     , m_pipePath(pipePath(storeFile))
 {
 }
@@ -139,8 +139,9 @@ bool SingleInstance::acquire()
         return true;
     // The store's folder is made here at a first start, as its first write
     // would make it.
-    if (!QDir().mkpath(QFileInfo(m_lockPath).absolutePath()))
-        return true;
+    StoreResult made;
+    if (const StoreFolder folder = StoreFolder::findOrMake(m_storeFile, made); !folder.isOpen() || folder.isOthers())
+        return true; // nothing is made in another user's folder
     m_lockFd =
         ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (m_lockFd < 0)

@@ -74,6 +74,7 @@ public:
     static QString pipePath(const QString& storeFile);
 
 private:
+    QString m_storeFile;
     QString m_lockPath;
     QString m_pipePath;
     int m_lockFd = -1;

@@ -4,84 +4,147 @@
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
-
-#include "StoreFolder.h"
 
 namespace kubaro::app {
 
 namespace {
 
-// Beside the store's file: ".kubaro.ini.running" and ".kubaro.ini.raise".
-constexpr const char* kLockSuffix = ".running";
-constexpr const char* kPipeSuffix = ".raise";
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 constexpr QByteArrayView kRaise("raise");
 constexpr QByteArrayView kStartupField("startup=");
 constexpr QByteArrayView kTokenField("token=");
-// What one wake-up reads at most; the rest waits for the next.
-constexpr qsizetype kReadLimit = qsizetype{16} * PIPE_BUF;
-static_assert(SingleInstance::kMaxMessageLength < PIPE_BUF, "a message is written in one piece");
+constexpr QByteArrayView kOk("ok\n");
 
-LaunchIds readLine(QByteArrayView line)
-{
-    LaunchIds launch;
-    if (line.size() > SingleInstance::kMaxMessageLength)
-        return launch;
-    qsizetype at = 0;
-    bool first = true;
-    while (at <= line.size()) {
-        qsizetype end = line.indexOf(' ', at);
-        if (end < 0)
-            end = line.size();
-        const QByteArrayView word = line.sliced(at, end - at);
-        at = end + 1;
-        if (first) {
-            if (word != kRaise)
-                return {};
-            first = false;
-        } else if (word.startsWith(kStartupField)) {
-            if (const QByteArrayView id = word.sliced(kStartupField.size()); isAcceptableLaunchId(id))
-                launch.startupId = id.toByteArray();
-        } else if (word.startsWith(kTokenField)) {
-            if (const QByteArrayView token = word.sliced(kTokenField.size()); isAcceptableLaunchId(token))
-                launch.activationToken = token.toByteArray();
-        }
+// The pause before the name is tried again after a refused connection, at
+// first and at most.
+constexpr milliseconds kFirstPause{10};
+constexpr milliseconds kLongestPause{100};
+// While the process has no descriptor to spare, the running copy leaves the
+// queue of later copies alone this long.
+constexpr milliseconds kAcceptPause{100};
+// Later copies taken from the queue at one wake-up; the rest wait for the
+// next, so that a flood of them does not hold up the game.
+constexpr int kAcceptsAtOnce = 4 * SingleInstance::kMaxAskersAtOnce;
+
+// The address of a name in the abstract namespace: a zero byte, then the
+// name, and no end mark: the length counts.
+struct Address {
+    sockaddr_un address{};
+    socklen_t length = 0;
+
+    explicit Address(QByteArrayView name)
+    {
+        address.sun_family = AF_UNIX;
+        const std::size_t size = std::min(static_cast<std::size_t>(name.size()), sizeof address.sun_path - 1);
+        std::memcpy(address.sun_path + 1, name.data(), size);
+        length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + size);
     }
-    return launch;
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+// Whether the process at the other end of a connected socket runs as this
+// one's user.
+bool isSameUser(int fd)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+           && peer.uid == ::geteuid();
 }
 
-// The path of a file beside the store's own, named after it.
-QString besideStore(const QString& storeFile, const char* suffix)
+int localSocket()
 {
-    StoreResult found;
-    const StoreFolder folder = StoreFolder::find(storeFile, found);
-    if (!found && !folder.isOpen())
-        return {};
-    if (!folder.isOpen()) {
-        const QFileInfo info(storeFile);
-        return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix);
-    }
-    return folder.pathOf(folder.sideName(suffix));
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
 }
 
-// An open file of the kind wanted that belongs to this user: anything else at
-// the name may have been planted there by somebody else.
-bool isOwn(int fd, mode_t kind)
+// A descriptor closed at the end of the scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+enum class Answer {
+    Given,   // the running copy has been raised
+    Refused, // nobody listens at the name (any more, or yet)
+    None,    // nothing to be had in time, or from somebody else
+};
+
+int millisecondsUntil(Clock::time_point deadline)
 {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == kind && info.st_uid == ::geteuid();
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
+}
+
+// Asks the process at the name to come to the front, and waits until the
+// deadline for its answer.
+Answer ask(QByteArrayView name, const LaunchIds& launch, Clock::time_point deadline)
+{
+    const Descriptor fd(localSocket());
+    if (fd.get() < 0)
+        return Answer::None;
+    const Address address(name);
+    while (::connect(fd.get(), address.get(), address.length) != 0) {
+        if (errno == ECONNREFUSED)
+            return Answer::Refused;
+        // EAGAIN: the queue of the copy at the name is full.
+        if (errno != EAGAIN || Clock::now() >= deadline)
+            return Answer::None;
+        std::this_thread::sleep_for(kFirstPause);
+    }
+    // The launch's ids go to nobody but a process of this user.
+    if (!isSameUser(fd.get()))
+        return Answer::None;
+    const QByteArray message = SingleInstance::raiseMessage(launch);
+    if (::send(fd.get(), message.constData(), static_cast<std::size_t>(message.size()), MSG_NOSIGNAL) != message.size())
+        return Answer::None;
+    QByteArray reply;
+    while (reply.size() < kOk.size()) {
+        pollfd readable{fd.get(), POLLIN, 0};
+        const int ready = ::poll(&readable, 1, millisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return Answer::None;
+        char bytes[kOk.size()];
+        const ssize_t got = ::recv(fd.get(), bytes, static_cast<std::size_t>(kOk.size() - reply.size()), 0);
+        if (got > 0)
+            reply.append(bytes, got);
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+            return Answer::None;
+    }
+    return reply == kOk ? Answer::Given : Answer::None;
 }
 
 } // namespace
@@ -106,57 +169,150 @@ private:
     bool m_done = false;
 };
 
-SingleInstance::SingleInstance(const QString& storeFile)
-    : m_storeFile(storeFile)
-    , m_lockPath(lockPath(storeFile))
-    , m_pipePath(pipePath(storeFile))
+namespace {
+
+// A later copy that has connected to the running one: its line is read as
+// it comes, up to kMaxMessageLength bytes and for kRequestWait at most.
+// A line raises and is answered; a connection that ends first, or that
+// sends nothing in time, is dropped.
+class Asker : public QObject {
+public:
+    Asker(int fd, QObject* parent, const std::function<void(const LaunchIds&)>& raise)
+        : QObject(parent)
+        , m_fd(fd)
+        , m_notifier(fd, QSocketNotifier::Read)
+        , m_raise(raise)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, this, &Asker::read);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, this, &Asker::drop);
+        m_timer.start(SingleInstance::kRequestWait);
+    }
+    ~Asker() override { close(); }
+    Asker(const Asker&) = delete;
+    Asker& operator=(const Asker&) = delete;
+
+    bool waiting() const { return m_fd >= 0; }
+
+private:
+    void read()
+    {
+        char chunk[256];
+        for (;;) {
+            const auto room = static_cast<std::size_t>(SingleInstance::kMaxMessageLength + 1 - m_line.size());
+            const ssize_t got = ::recv(m_fd, chunk, std::min(room, sizeof chunk), 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return; // the rest comes later
+            if (got <= 0) {
+                drop(); // ended before its line did
+                return;
+            }
+            const qsizetype before = m_line.size();
+            m_line.append(chunk, got);
+            if (const qsizetype end = m_line.indexOf('\n', before); end >= 0) {
+                answer(SingleInstance::readRequest(QByteArrayView(m_line).first(end)));
+                return;
+            }
+            if (m_line.size() > SingleInstance::kMaxMessageLength) {
+                answer({}); // too long to be a copy's
+                return;
+            }
+        }
+    }
+    void answer(const LaunchIds& launch)
+    {
+        [[maybe_unused]] const ssize_t sent =
+            ::send(m_fd, kOk.data(), static_cast<std::size_t>(kOk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const std::function<void(const LaunchIds&)>& raise = m_raise;
+        drop();
+        raise(launch);
+    }
+    void drop()
+    {
+        if (m_fd < 0)
+            return;
+        close();
+        deleteLater();
+    }
+    void close()
+    {
+        if (m_fd < 0)
+            return;
+        m_timer.stop();
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    QTimer m_timer;
+    const std::function<void(const LaunchIds&)>& m_raise;
+    QByteArray m_line;
+};
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& storePath)
+    : m_name(socketName(storePath))
 {
 }
 
 SingleInstance::~SingleInstance()
 {
     m_forgetter.reset();
+    m_retry.reset();
+    m_askers.reset();
     m_notifier.reset();
-    if (m_pipeFd >= 0)
-        ::close(m_pipeFd);
-    if (m_lockFd >= 0)
-        ::close(m_lockFd); // drops the lock; the file stays, and harms nobody
+    if (m_fd >= 0)
+        ::close(m_fd); // and the name is free again
 }
 
-QString SingleInstance::lockPath(const QString& storeFile)
+QByteArray SingleInstance::socketName(const QString& storePath)
 {
-    return besideStore(storeFile, kLockSuffix);
+    return "kubaro." + QByteArray::number(::geteuid()) + '.'
+           + QCryptographicHash::hash(QFile::encodeName(storePath), QCryptographicHash::Sha256).toHex();
 }
 
-QString SingleInstance::pipePath(const QString& storeFile)
+bool SingleInstance::bindName()
 {
-    return besideStore(storeFile, kPipeSuffix);
-}
-
-bool SingleInstance::acquire()
-{
-    if (m_lockPath.isEmpty())
-        return true;
-    // The store's folder is made here at a first start, as its first write
-    // would make it.
-    StoreResult made;
-    if (const StoreFolder folder = StoreFolder::findOrMake(m_storeFile, made); !folder.isOpen() || folder.isOthers())
-        return true; // nothing is made in another user's folder
-    m_lockFd =
-        ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
-        return true; // something else at the name: no lock, but no reason to refuse
-    if (!isOwn(m_lockFd, S_IFREG)) {
-        ::close(m_lockFd);
-        m_lockFd = -1;
-        return true;
+    const int fd = localSocket();
+    if (fd < 0)
+        return false;
+    const Address address(m_name);
+    if (::bind(fd, address.get(), address.length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
     }
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    const bool running = errno == EWOULDBLOCK;
-    ::close(m_lockFd);
-    m_lockFd = -1;
-    return !running;
+    m_fd = fd;
+    return true;
+}
+
+bool SingleInstance::acquire(const LaunchIds& launch)
+{
+    const Clock::time_point deadline = Clock::now() + kAnswerWait;
+    milliseconds pause = kFirstPause;
+    for (;;) {
+        if (bindName())
+            return true;
+        if (errno != EADDRINUSE)
+            return true; // no local socket to be had here: the copy runs without one
+        switch (ask(m_name, launch, deadline)) {
+        case Answer::Given: return false;
+        case Answer::None: return true;
+        case Answer::Refused: break;
+        }
+        // The copy at the name ended after the bind above failed, or has
+        // bound it and not yet begun to listen: the name is tried again.
+        if (Clock::now() + pause >= deadline)
+            return true;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(2 * pause, kLongestPause);
+    }
 }
 
 QByteArray SingleInstance::raiseMessage(const LaunchIds& launch)
@@ -169,18 +325,32 @@ QByteArray SingleInstance::raiseMessage(const LaunchIds& launch)
     return message + '\n';
 }
 
-std::vector<LaunchIds> SingleInstance::readRequests(QByteArrayView bytes)
+LaunchIds SingleInstance::readRequest(QByteArrayView line)
 {
-    std::vector<LaunchIds> requests;
+    LaunchIds launch;
+    if (line.size() > kMaxMessageLength)
+        return launch;
     qsizetype at = 0;
-    while (at < bytes.size() && requests.size() < kMaxRequestsAtOnce) {
-        qsizetype end = bytes.indexOf('\n', at);
+    bool first = true;
+    while (at <= line.size()) {
+        qsizetype end = line.indexOf(' ', at);
         if (end < 0)
-            end = bytes.size(); // an unfinished rest: not from a copy of this program
-        requests.push_back(readLine(bytes.sliced(at, end - at)));
+            end = line.size();
+        const QByteArrayView word = line.sliced(at, end - at);
         at = end + 1;
+        if (first) {
+            if (word != kRaise)
+                return {};
+            first = false;
+        } else if (word.startsWith(kStartupField)) {
+            if (const QByteArrayView id = word.sliced(kStartupField.size()); isAcceptableLaunchId(id))
+                launch.startupId = id.toByteArray();
+        } else if (word.startsWith(kTokenField)) {
+            if (const QByteArrayView token = word.sliced(kTokenField.size()); isAcceptableLaunchId(token))
+                launch.activationToken = token.toByteArray();
+        }
     }
-    return requests;
+    return launch;
 }
 
 void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
@@ -191,52 +361,65 @@ void SingleInstance::listen(std::function<void(const LaunchIds&)> raise)
     // programs this copy starts do not inherit them.
     m_forgetter = std::make_unique<LaunchIdsForgetter>();
     QCoreApplication::instance()->installEventFilter(m_forgetter.get());
-    if (m_lockFd < 0)
-        return; // without the lock the pipe may be another copy's
-    const QByteArray pipe = QFile::encodeName(m_pipePath);
-    struct stat info {};
-    if (::lstat(pipe.constData(), &info) == 0 && !S_ISFIFO(info.st_mode))
-        ::unlink(pipe.constData());
-    if (::mkfifo(pipe.constData(), 0600) != 0 && errno != EEXIST)
-        return;
-    // Open for writing too, so that the pipe never reads as closed between
-    // two later copies.
-    m_pipeFd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (m_pipeFd < 0)
-        return;
-    if (!isOwn(m_pipeFd, S_IFIFO)) {
-        ::close(m_pipeFd);
-        m_pipeFd = -1;
-        return;
-    }
     m_raise = std::move(raise);
-    m_notifier = std::make_unique<QSocketNotifier>(m_pipeFd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
-        QByteArray bytes;
-        char chunk[PIPE_BUF];
-        ssize_t got = 0;
-        while (bytes.size() < kReadLimit && (got = ::read(m_pipeFd, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, got);
-        for (const LaunchIds& launch : readRequests(bytes))
-            m_raise(launch);
-    });
+    m_askers = std::make_unique<QObject>();
+    if (m_fd >= 0)
+        watchName();
+    else
+        retryLater();
 }
 
-void SingleInstance::askToRaise(const LaunchIds& launch) const
+void SingleInstance::watchName()
 {
-    if (m_pipePath.isEmpty())
-        return;
-    // Fails at once when nobody listens: then there is nothing to raise.
-    const int fd = ::open(QFile::encodeName(m_pipePath).constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (!isOwn(fd, S_IFIFO)) {
-        ::close(fd);
-        return;
+    m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { accept(); });
+}
+
+void SingleInstance::accept()
+{
+    for (int taken = 0; taken < kAcceptsAtOnce; ++taken) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            m_notifier->setEnabled(false);
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                QTimer::singleShot(kAcceptPause, m_notifier.get(), [this] { m_notifier->setEnabled(true); });
+                return;
+            }
+            // The socket itself has failed: the name is made again.
+            ::close(m_fd);
+            m_fd = -1;
+            retryLater();
+            return;
+        }
+        const QObjectList& askers = m_askers->children();
+        const auto waiting = std::count_if(askers.begin(), askers.end(), [](const QObject* asker) {
+            return static_cast<const Asker*>(asker)->waiting();
+        });
+        if (!isSameUser(fd) || waiting >= kMaxAskersAtOnce) {
+            ::close(fd); // unanswered
+            continue;
+        }
+        new Asker(fd, m_askers.get(), m_raise);
     }
-    const QByteArray message = raiseMessage(launch);
-    [[maybe_unused]] const ssize_t written = ::write(fd, message.constData(), static_cast<size_t>(message.size()));
-    ::close(fd);
+}
+
+void SingleInstance::retryLater()
+{
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setInterval(kRetryInterval);
+        QObject::connect(m_retry.get(), &QTimer::timeout, m_retry.get(), [this] {
+            if (!bindName())
+                return;
+            m_retry->stop();
+            watchName();
+        });
+    }
+    m_retry->start();
 }
 
 } // namespace kubaro::app

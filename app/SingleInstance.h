@@ -3,16 +3,18 @@
 
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include <QByteArray>
 #include <QString>
 
 #include "LaunchEnvironment.h"
 
+class QObject;
 class QSocketNotifier;
+class QTimer;
 
 namespace kubaro::app {
 
@@ -23,63 +25,79 @@ class LaunchIdsForgetter;
 // Keeps a second copy of the program from running on the same store, and
 // lets it bring the running copy to the front instead.
 //
-// The check belongs to the store it protects: the lock is a kernel lock
-// (flock) on a file beside the store's file (the file a link leads to), so
-// every copy that would write that store sees every other, whatever its
-// environment. The kernel drops the lock with the process, so a copy that was
-// killed never keeps the next one out. Only a file of this user's own is
-// locked: a file at that name that belongs to somebody else is no lock at
-// all, and no other user can keep the program from starting. Beside it lies a
-// pipe on which the running copy listens.
+// The running copy listens on a local socket in Linux's abstract namespace,
+// named after the user and the store (socketName): no file is made, so the
+// check works beside a store on any file system, in a folder that cannot be
+// written or that does not exist yet; nothing can be left behind by a copy
+// that was killed, and no other process can take the name away from the copy
+// that holds it. Binding the name is atomic: of copies started
+// together, one holds it and the others ask it.
 //
-// A later copy writes one line to the pipe, in one write (which the kernel
-// never splits or mixes with another): "raise", then the ids of its launch
-// when it had any, as "startup=ID" and "token=TOKEN", each after a space.
-// The running copy takes what it reads as untrusted: a line it cannot read,
-// or one too long, still raises, without ids.
+// A later copy connects, sends one line (raiseMessage) and waits a bounded
+// time for the reply "ok\n"; with it, it ends. Both sides check the user of
+// the other end (SO_PEERCRED): a later copy sends nothing to a process of
+// another user at the name, and the running copy answers no process of
+// another user. Whatever does not answer in time (a process of another user,
+// a copy that hangs) cannot keep a copy from starting: it then runs.
+//
+// The line is "raise", then the ids of the launch when it had any, as
+// "startup=ID" and "token=TOKEN", each after a space. The running copy takes
+// what it reads as untrusted: a line it cannot read, or one too long, still
+// raises, without ids.
 class SingleInstance {
 public:
-    // storeFile: the path of the store that the copies would share.
-    explicit SingleInstance(const QString& storeFile);
+    // storePath: the path of the store that the copies would share, the same
+    // for every copy that reaches it (the path its links lead to).
+    explicit SingleInstance(const QString& storePath);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False only when another running copy holds the lock. When no lock
-    // can be had at all (no folder for it, a file that is not this user's,
-    // a file system without locks), the program runs.
-    bool acquire();
+    // False when a running copy of this user on this store has answered: it
+    // has been asked to come to the front, with the ids of this copy's
+    // launch, and this copy is to end. True otherwise: this copy runs, and
+    // holds the name when it could be had.
+    bool acquire(const LaunchIds& launch = launchIdsAtStart());
 
     // In the running copy: raise is called whenever a later copy asks, with
     // that copy's launch ids. Once the first window has been exposed, the
-    // program's own launch ids are out of the environment.
+    // program's own launch ids are out of the environment. A copy that could
+    // not have the name tries again now and then, and answers once it has it.
     void listen(std::function<void(const LaunchIds&)> raise);
-    // In a later copy: asks the running one to come to the front, handing
-    // over the ids of this copy's launch.
-    void askToRaise(const LaunchIds& launch = launchIdsAtStart()) const;
 
-    // The line a later copy writes; ids that are not acceptable are left out.
+    // The line a later copy sends; ids that are not acceptable are left out.
     static QByteArray raiseMessage(const LaunchIds& launch);
-    // The requests in what was read from the pipe until it was empty: one
-    // for each line, and one more for an unfinished rest. At most
-    // kMaxRequestsAtOnce of them.
-    static std::vector<LaunchIds> readRequests(QByteArrayView bytes);
+    // The ids of one line received, without its newline.
+    static LaunchIds readRequest(QByteArrayView line);
     // The longest line read; longer ones raise without ids.
     static constexpr qsizetype kMaxMessageLength = 2 * kMaxLaunchIdLength + 32;
-    static constexpr std::size_t kMaxRequestsAtOnce = 16;
 
-    // The lock's and the pipe's paths for a store file: beside the file a
-    // link leads to, named after it. "" for a link that leads nowhere.
-    static QString lockPath(const QString& storeFile);
-    static QString pipePath(const QString& storeFile);
+    // How long a later copy waits in all for the running one's answer.
+    static constexpr std::chrono::milliseconds kAnswerWait{1500};
+    // How long the running copy waits for the line of a copy that connected.
+    static constexpr std::chrono::milliseconds kRequestWait{1000};
+    // The most later copies the running one waits for at once; more are
+    // turned away.
+    static constexpr int kMaxAskersAtOnce = 16;
+    // How often a running copy without the name tries to have it.
+    static constexpr std::chrono::milliseconds kRetryInterval{2000};
+
+    // The socket's name in the abstract namespace, without its leading zero
+    // byte: "kubaro.", the effective user id, ".", and the hexadecimal
+    // SHA-256 of the store's path.
+    static QByteArray socketName(const QString& storePath);
 
 private:
-    QString m_storeFile;
-    QString m_lockPath;
-    QString m_pipePath;
-    int m_lockFd = -1;
-    int m_pipeFd = -1;
+    bool bindName();
+    void watchName();
+    void accept();
+    void retryLater();
+
+    QByteArray m_name;
+    int m_fd = -1;                     // the listening socket, once this copy holds the name
+    std::unique_ptr<QObject> m_askers; // the parent of the connections being read
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QTimer> m_retry;
     std::unique_ptr<LaunchIdsForgetter> m_forgetter;
     std::function<void(const LaunchIds&)> m_raise;
 };

@@ -32,19 +32,19 @@ int main(int argc, char* argv[])
     kubaro::app::loadQtTranslation();
 
     // A second copy on the same store brings the running one to the front
-    // and ends at once, quietly, writing nothing.
-    const QString storeFile = kubaro::SettingsStore::defaultFilePath();
-    kubaro::app::SingleInstance instance(storeFile);
-    if (!instance.acquire()) {
-        instance.askToRaise();
+    // and ends at once, quietly, writing nothing; when no running copy
+    // answers, it runs.
+    // Copies on one store are told by the file the kernel finds, so that
+    // two links to one file are one store.
+    kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
+    kubaro::app::SingleInstance instance(store.realFilePath());
+    if (!instance.acquire())
         return 0;
-    }
 
     // A write past a file size limit fails with EFBIG, which the store
     // reports, instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    kubaro::SettingsStore store(storeFile);
     kubaro::ui::frmPano window(store);
     const kubaro::app::EndSignals endSignals([&window] { window.endNow(); });
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.bringToFront(launch); });

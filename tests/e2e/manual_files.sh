@@ -20,7 +20,7 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 
 names=$(find "$(dirname "$store")" -mindepth 1 -printf '%f\n' | sort)
-for made in kubaro.ini kubaro.ini.damaged .kubaro.ini.lock .kubaro.ini.running .kubaro.ini.raise; do
+for made in kubaro.ini kubaro.ini.damaged .kubaro.ini.lock; do
     grep -qxF -- "$made" <<<"$names" || fail "the game made no $made: $names"
 done
 for page in kubaro.6 kubaro.ru.6; do

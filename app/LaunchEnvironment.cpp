@@ -35,7 +35,7 @@ bool isAcceptableLaunchId(QByteArrayView id)
     if (id.isEmpty() || id.size() > kMaxLaunchIdLength)
         return false;
     for (const char c : id) {
-        if (c <= ' ' || c > '~')
+        if (c <= ' ' || c > '~' || c == '"' || c == '\\')
             return false;
     }
     return true;
@@ -44,6 +44,14 @@ bool isAcceptableLaunchId(QByteArrayView id)
 LaunchIds launchIdsAtStart()
 {
     return idsAtStart;
+}
+
+void forgetUnacceptableLaunchIdsInEnvironment()
+{
+    for (const char* variable : {kStartupIdVariable, kActivationTokenVariable}) {
+        if (qEnvironmentVariableIsSet(variable) && !isAcceptableLaunchId(qgetenv(variable)))
+            qunsetenv(variable);
+    }
 }
 
 void forgetLaunchIdsInEnvironment()

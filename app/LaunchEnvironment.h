@@ -14,7 +14,8 @@ namespace kubaro::app {
 inline constexpr qsizetype kMaxLaunchIdLength = 512;
 
 // An id or token the program passes on: 1 to kMaxLaunchIdLength bytes of
-// printable ASCII, no spaces.
+// printable ASCII, no spaces, no quotes and no backslashes (which a startup
+// message would have to quote).
 bool isAcceptableLaunchId(QByteArrayView id);
 
 // The ids of this process's own launch, as the environment held them when
@@ -22,6 +23,12 @@ bool isAcceptableLaunchId(QByteArrayView id);
 // environment as soon as the application object is made. An id that is not
 // acceptable counts as none.
 ui::LaunchIds launchIdsAtStart();
+
+// Takes out of the environment an id or a token that is not acceptable,
+// before the application object is made: Qt would pass it on as it is (its
+// X platform in the startup message that ends the launch, unquoted), and the
+// program passes on no such id.
+void forgetUnacceptableLaunchIdsInEnvironment();
 
 // Takes both out of the environment, so that the programs this one starts
 // (the help viewer) do not answer a launch that was never theirs.

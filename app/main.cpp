@@ -22,6 +22,10 @@ int main(int argc, char* argv[])
     if (const int code = kubaro::app::handleCommandLine(argc, argv); code >= 0)
         return code;
 
+    // Qt reads the launch's ids as the application object is made, and passes
+    // them on; one that the program would not pass on goes before that.
+    kubaro::app::forgetUnacceptableLaunchIdsInEnvironment();
+
     std::optional<kubaro::app::DisplayConnection> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();

@@ -6,18 +6,23 @@
 # launcher opens a startup sequence stamped with the time of the launch,
 # another program has the focus, and the second copy ends at once. The
 # running copy ends the sequence (the busy cursor goes) and takes the focus
-# with the launch's time.
+# with the launch's time. The first copy was launched with an id that the
+# program does not pass on (blanks and quotes in it): no startup message
+# carries it.
 source "$(dirname "$0")/lib.sh"
 notify=$2
 
 start_x
 start_wm
-start_kubaro
 
 "$notify" listen >"$work/root.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^ready$' "$work/root.log" && break; sleep 0.05; done
 grep -q "^ready$" "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
+
+export DESKTOP_STARTUP_ID='kubaro-test "unpassable" id_TIME1'
+start_kubaro
+unset DESKTOP_STARTUP_ID
 
 display -size 200x200 xc:white &
 pids+=($!)
@@ -42,6 +47,8 @@ for _ in $(seq 50); do
 done
 [ -n "$removed" ] || fail "the startup sequence was not ended: $(cat "$work/root.log")"
 echo "the sequence ended $((${removed%% *} - started)) ms after the second launch"
+# The listener heard the messages of both copies by now.
+if grep -F unpassable "$work/root.log"; then fail "a startup message carried the first copy's id"; fi
 
 # The focus was asked for as an application, at the time of the launch.
 printf -v client '0x%x' "$win"

@@ -515,7 +515,8 @@ TEST_F(RaiseTest, ALaterCopyHandsOverTheIdsOfItsLaunch)
         {{{}, token}, {{}, token}},
         {{}, {}},
         // Ids that are not acceptable are left out; the request still raises.
-        {{"with space_TIME1", "new\nline"}, {}},
+        {{"with space_TIME1", "quo\"ted"}, {}},
+        {{id, "back\\slash"}, {id, {}}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(SingleInstance::raiseMessage(each.launch).toStdString());
@@ -671,4 +672,34 @@ TEST(LaunchIds, LeaveTheEnvironmentOnceTheFirstWindowIsExposed)
     QCoreApplication::processEvents();
     EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+}
+
+TEST(LaunchIds, ThoseThatAreNotPassedOnLeaveTheEnvironmentBeforeQtStarts)
+{
+    const struct {
+        QByteArray value;
+        bool kept;
+    } cases[] = {
+        {"xfce4-panel/|usr|games|kubaro/1234-0-host_TIME98765", true},
+        {"a1b2c3d4e5f6-token", true},
+        {"", false},
+        {"with space_TIME1", false},
+        {"tab\tinside", false},
+        {"quo\"ted_TIME1", false},
+        {"back\\slash", false},
+        {"non-ascii-\xc3\xa9", false},
+        {QByteArray(kubaro::app::kMaxLaunchIdLength, 'x'), true},
+        {QByteArray(kubaro::app::kMaxLaunchIdLength + 1, 'x'), false},
+    };
+    for (const char* variable : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(variable) + "=" + each.value.toStdString());
+            qputenv(variable, each.value);
+            kubaro::app::forgetUnacceptableLaunchIdsInEnvironment();
+            EXPECT_EQ(qEnvironmentVariableIsSet(variable), each.kept);
+            if (each.kept) {
+                EXPECT_EQ(qgetenv(variable), each.value);
+            }
+        }
+    }
 }

@@ -14,7 +14,8 @@
 # LAYOUT is how the store is reached: "plain" (the default), "link" (the
 # store file is a relative link into another folder), "linked-folder" (the
 # store's folder is a link) or "foreign-damaged" (the store is a damaged
-# file of another user's, which needs root).
+# file of root's in the folder of the user the driver then runs as, which
+# needs root; the damaged file must end kept aside).
 # The suite runs each write, or each share of a long one, as a test of its
 # own, so that they run side by side.
 set -euo pipefail
@@ -36,6 +37,10 @@ fi
 share_k=${BASH_REMATCH[1]} share_n=${BASH_REMATCH[2]}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if [ "$layout" = foreign-damaged ]; then
+    chmod 0711 "$work"
+    export STORE_DRIVER_USER=65534
+fi
 
 # SWEEP_KEEP_GOING=1 lists every fault found instead of stopping at the first.
 failures=0
@@ -61,6 +66,7 @@ count_calls() {
 fixture() {
     local path=$1 folder=$2
     mkdir -p "$folder/program"
+    [ "$layout" != foreign-damaged ] || chown -R 65534:65534 "$folder"
     [ "$path" = first-start ] && return 0
     "$driver" first-start "$folder/config/kubaro.ini" "$folder/program" >/dev/null
     "$driver" save-earlier "$folder/config/kubaro.ini" "$folder/program" >/dev/null
@@ -79,7 +85,8 @@ fixture() {
         ;;
     foreign-damaged)
         printf 'not a line of an INI file\n' >>"$folder/config/kubaro.ini"
-        chown 65534:65534 "$folder/config/kubaro.ini"
+        chown 0:0 "$folder/config/kubaro.ini"
+        chmod 0644 "$folder/config/kubaro.ini"
         ;;
     esac
 }
@@ -134,6 +141,11 @@ for path in "${writes[@]}"; do
                 [ "$next" = ok ] || fail "$what: the next records update: $next"
                 [ -z "$saved" ] || grep -qxF "$saved" "$work/run/$store_file" \
                     || fail "$what: the saved game is gone after the next writes"
+                if [ "$layout" = foreign-damaged ]; then
+                    [ "$(state_of "$work/run/$store_file.damaged")" = "$old" ] \
+                        || fail "$what: the damaged file is not kept aside after the next writes"
+                    [ ! -e "$work/run/config/.kubaro.ini.aside" ] || fail "$what: a damaged file is left midway"
+                fi
                 runs=$((runs + 1))
             done
         done

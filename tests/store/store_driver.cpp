@@ -12,6 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QString>
 
 #include "Records.h"
@@ -59,6 +62,15 @@ int main(int argc, char* argv[])
     if (argc != 4) {
         std::fprintf(stderr, "usage: store_driver PATH STORE_FILE PROGRAM_FOLDER\n");
         return 2;
+    }
+    // STORE_DRIVER_USER=UID runs the driver as that user, with that group
+    // and no others (set by root, for a store among other users' files).
+    if (const char* user = std::getenv("STORE_DRIVER_USER"); user && *user) {
+        const auto id = static_cast<uid_t>(std::strtoul(user, nullptr, 10));
+        if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 || setresuid(id, id, id) != 0) {
+            std::fprintf(stderr, "store_driver: cannot become user %s\n", user);
+            return 2;
+        }
     }
     // "noop" does nothing: its I/O calls are the start of every run, before
     // the store is touched.

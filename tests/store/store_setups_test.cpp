@@ -346,3 +346,16 @@ TEST_F(StoreSetupsTest, AFileSystemThatForcesModesStillSavesAndKeepsADamagedFile
         GTEST_SKIP() << "no exFAT through FUSE here";
     EXPECT_EQ(status, 0);
 }
+
+TEST_F(StoreSetupsTest, ALockThatCanBeNeitherUsedNorReplacedIsNamed)
+{
+    // A folder at the lock's name (a backup tool's, say): the write fails,
+    // and names the lock file, not the store.
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.kubaro.ini.lock/inside")));
+    ASSERT_TRUE(writeFile(path, fullStore()));
+    const WriteResult written = saveSetting(store, Setting::Level, "2");
+    EXPECT_EQ(written.error, reason::kSideFile);
+    EXPECT_EQ(written.file, QFileInfo(folder).canonicalFilePath() + QStringLiteral("/.kubaro.ini.lock"));
+    EXPECT_EQ(readFile(path), fullStore());
+}

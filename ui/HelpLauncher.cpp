@@ -89,6 +89,11 @@ QString helpTarget(const QString& appDir, bool chmViewer)
     return appDir + QLatin1String(kHelpFile);
 }
 
+QString helpCaption()
+{
+    return QStringLiteral("\"Kubaro\": справка");
+}
+
 QString helpFailureText(const QString& target)
 {
     return QStringLiteral("Не удалось открыть помощь: не найдено программы, которая показала бы файл справки "
@@ -111,9 +116,9 @@ void openHelp(QWidget* owner, const QString& appDir)
                             if (!guard)
                                 return;
                             if (!ending.started || (ending.exited && ending.code == kXdgOpenNoProgram))
-                                showWarning(guard, QStringLiteral("msgHelp"), helpFailureText(target));
+                                showWarning(guard, QStringLiteral("msgHelp"), helpCaption(), helpFailureText(target));
                             else if (ending.exited && ending.code == kXdgOpenNoFile)
-                                showWarning(guard, QStringLiteral("msgHelp"), helpMissingText(target));
+                                showWarning(guard, QStringLiteral("msgHelp"), helpCaption(), helpMissingText(target));
                         });
     });
 }

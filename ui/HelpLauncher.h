@@ -22,6 +22,8 @@ void openHelp(QWidget* owner, const QString& appDir);
 // The file that openHelp opens, given whether a .chm viewer is set up.
 QString helpTarget(const QString& appDir, bool chmViewer);
 
+// The caption of the messages below.
+QString helpCaption();
 // The message shown when no program could show that file.
 QString helpFailureText(const QString& target);
 // The message shown when that file is not there.

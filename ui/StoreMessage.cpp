@@ -48,6 +48,11 @@ QString reasonText(int error)
 
 } // namespace
 
+QString storeFailureCaption()
+{
+    return QStringLiteral("\"Kubaro\": запись не удалась");
+}
+
 QString storeFailureText(StoreWrite what, const QString& file, int error)
 {
     QString head;
@@ -62,7 +67,7 @@ QString storeFailureText(StoreWrite what, const QString& file, int error)
 
 void showStoreFailure(QWidget* owner, StoreWrite what, const QString& file, int error)
 {
-    showWarning(owner, QStringLiteral("msgStore"), storeFailureText(what, file, error));
+    showWarning(owner, QStringLiteral("msgStore"), storeFailureCaption(), storeFailureText(what, file, error));
 }
 
 } // namespace kubaro::ui

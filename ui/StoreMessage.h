@@ -18,6 +18,10 @@ enum class StoreWrite {
 };
 inline constexpr int kStoreWrites = 4;
 
+// The caption of that message: its own, so that a window manager never
+// numbers it as a second main window.
+QString storeFailureCaption();
+
 // The message that tells the player what could not be kept, in which file,
 // and why (error is an errno value).
 QString storeFailureText(StoreWrite what, const QString& file, int error);

@@ -107,9 +107,9 @@ void kubaro::ui::setTextColour(QWidget& label, const QColor& colour)
     label.setPalette(colours);
 }
 
-void kubaro::ui::showWarning(QWidget* owner, const QString& name, const QString& text)
+void kubaro::ui::showWarning(QWidget* owner, const QString& name, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Игра \"Kubaro\""), text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
     box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));

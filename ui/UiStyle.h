@@ -48,8 +48,9 @@ QColor readableOn(const QColor& colour, const QColor& background);
 // made readable on the label's background; on a light one it is kept exactly.
 void setTextColour(QWidget& label, const QColor& colour);
 
-// A warning in a modal box over owner, under the program's title, with one
-// "ОК" button; returns when it closes. The text is plain, never markup.
-void showWarning(QWidget* owner, const QString& name, const QString& text);
+// A warning in a modal box over owner, under a caption of its own (never the
+// main window's), with one "ОК" button; returns when it closes. The text is
+// plain, never markup.
+void showWarning(QWidget* owner, const QString& name, const QString& caption, const QString& text);
 
 } // namespace kubaro::ui

@@ -34,13 +34,13 @@ play_one_jump "random bytes"
 rm -rf "$(dirname "$store")"
 mkdir -p "$store"
 start_kubaro
-dismiss_message "unreadable store"
+dismiss_message "unreadable store" '"Kubaro": запись не удалась'
 play_one_jump "unreadable store"
 
 # A configuration "folder" that is a plain file: nothing can be created in it.
 rm -rf "$XDG_CONFIG_HOME"
 touch "$XDG_CONFIG_HOME"
 start_kubaro
-dismiss_message "read-only configuration"
+dismiss_message "read-only configuration" '"Kubaro": запись не удалась'
 play_one_jump "read-only configuration"
 echo "damaged store: ok"

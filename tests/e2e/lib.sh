@@ -166,7 +166,8 @@ choose_from_menu() {
     return 1
 }
 
-# The program's message box: waits for a second window of the program and
+# The program's message box: waits for a second window of the program,
+# checks its title as the window manager reads it when one is given, and
 # presses its button with Enter.
 dismiss_message() {
     local msg=""
@@ -175,6 +176,7 @@ dismiss_message() {
         sleep 0.1
     done
     [ -n "$msg" ] || fail "$1: no message"
+    [ $# -lt 2 ] || expect_title "$msg" "$2"
     xdotool windowfocus --sync "$msg" key Return
     for _ in $(seq 50); do
         xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qvx "$win" || return 0

@@ -7,10 +7,13 @@
 #include <cmath>
 
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QWidget>
 
 #include "WindowFrame.h"
@@ -105,6 +108,18 @@ void kubaro::ui::setTextColour(QWidget& label, const QColor& colour)
     colours.setColor(QPalette::WindowText,
                      isDarkTheme(colours) ? readableOn(colour, colours.color(QPalette::Window)) : colour);
     label.setPalette(colours);
+}
+
+void kubaro::ui::drawFocusFrame(QWidget& widget, const QRect& around)
+{
+    if (!widget.hasFocus())
+        return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(&widget);
+    frame.rect = around.intersected(widget.rect());
+    frame.backgroundColor = widget.palette().color(widget.backgroundRole());
+    QPainter painter(&widget);
+    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, &widget);
 }
 
 void kubaro::ui::showWarning(QWidget* owner, const QString& name, const QString& caption, const QString& text)

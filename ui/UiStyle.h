@@ -48,6 +48,10 @@ QColor readableOn(const QColor& colour, const QColor& background);
 // made readable on the label's background; on a light one it is kept exactly.
 void setTextColour(QWidget& label, const QColor& colour);
 
+// Draws the style's focus frame around the rectangle (in widget's
+// coordinates), in widget's colours, while widget has the keyboard focus.
+void drawFocusFrame(QWidget& widget, const QRect& around);
+
 // A warning in a modal box over owner, under a caption of its own (never the
 // main window's), with one "ОК" button; returns when it closes. The text is
 // plain, never markup.

@@ -34,6 +34,21 @@ namespace kubaro::ui {
 
 namespace {
 
+// A figure of the panel: read-only text that Tab reaches, and that shows
+// the focus as every focusable control does, with a frame around its text.
+class PanelFigure : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        const QRect text = fontMetrics().boundingRect(contentsRect(), static_cast<int>(alignment()), this->text());
+        drawFocusFrame(*this, text.adjusted(-3, -1, 3, 1));
+    }
+};
+
 // Colours of the panel's figures.
 const QColor kScoreColor(0, 128, 0);
 const QColor kJumpsColor(192, 0, 0);
@@ -138,7 +153,7 @@ void frmPano::createBoard(QWidget* client)
 
 QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, bool value)
 {
-    auto* label = new QLabel(text, panel);
+    auto* label = value ? new PanelFigure(text, panel) : new QLabel(text, panel);
     label->setGeometry(twipsRect(45, top, 1905, 255));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(windowFont(value));

@@ -54,6 +54,8 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* /*event*/) override { drawFocusFrame(*this, rect()); }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {

@@ -211,6 +211,40 @@ private Q_SLOTS:
         QCOMPARE(spoken(Controls(w).cmdGameN), QStringLiteral("Новая игра"));
     }
 
+    void tabShowsTheFocusOnEachFigure()
+    {
+        frmPano& w = openWindow();
+        Controls c(w);
+        const QList<QLabel*> figures = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
+        c.cmdGameN->setFocus();
+        QList<QImage> unfocused;
+        for (QLabel* figure : figures)
+            unfocused.append(figure->grab().toImage());
+        for (qsizetype i = 0; i < figures.size(); ++i) {
+            QLabel* figure = figures[i];
+            // Real Tab presses: a style shows the focus once the keyboard moved it.
+            for (int press = 0; press < 20 && !figure->hasFocus(); ++press)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(figure->hasFocus());
+            // A frame: pixels of the focused figure that the unfocused one
+            // lacks, on either side of its text.
+            const QImage focused = figure->grab().toImage();
+            int changedLeft = 0;
+            int changedRight = 0;
+            for (int y = 0; y < focused.height(); ++y) {
+                for (int x = 0; x < focused.width(); ++x) {
+                    if (focused.pixel(x, y) != unfocused[i].pixel(x, y))
+                        ++(x < focused.width() / 2 ? changedLeft : changedRight);
+                }
+            }
+            QVERIFY2(changedLeft > 0 && changedRight > 0, qPrintable(figure->objectName()));
+            // And none left once the focus moves on.
+            QTest::keyClick(figure, Qt::Key_Tab);
+            QVERIFY(!figure->hasFocus());
+            QCOMPARE(figure->grab().toImage(), unfocused[i]);
+        }
+    }
+
     void windowIconIsTheArtworkDrawnAtBuildTime()
     {
         const QIcon icon = appIcon();

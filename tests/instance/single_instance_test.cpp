@@ -559,7 +559,7 @@ TEST_F(RaiseTest, AConnectionWithoutALineIsDroppedUnanswered)
         bool endWrite;
     } cases[] = {
         {"sends nothing", {}, false},
-        {"sends part of a line and waits", "raise startup=x_TIME1", false},
+        {"sends half a line and waits", "raise startup=x_TIME1", false},
         {"ends before its line does", "raise startup=x_TIME1", true},
         {"ends at once", {}, true},
     };

@@ -4,7 +4,8 @@
 
 # One naming rule: functions, methods, variables, parameters and members are
 # camelCase (a member may be m_camelCase), except the names listed
-# in scripts/kept-names.txt, which keep the game's own form. Types and
+# in scripts/kept-names.txt, which keep the game's own form (an entry that
+# names nothing in the files it gives fails the check). Types and
 # enumerators are PascalCase, as in Qt, and are not checked.
 #
 # Lists every name that breaks the rule, with where it is declared, and
@@ -24,7 +25,25 @@ if [ "${1:-}" = --with-lint ]; then
 fi
 [ $# -gt 0 ] || set -- "$root_dir/build"
 
-kept=$(grep -v -e '^#' -e '^$' "$root_dir/scripts/kept-names.txt" | paste -sd '|')
+# The kept names are an index: each entry names its files, and each of them
+# must hold the name outside a comment.
+index=$root_dir/scripts/kept-names.txt
+stale=$(grep -v -e '^#' -e '^$' "$index" | while read -r name files; do
+    [ -n "$files" ] || { echo "$name: no file given"; continue; }
+    for file in $files; do
+        if [ ! -f "$root_dir/$file" ]; then
+            echo "$name: $file is not there"
+        elif ! sed 's|//.*||' "$root_dir/$file" | grep -qw -- "$name"; then
+            echo "$name: not in $file"
+        fi
+    done
+done)
+if [ -n "$stale" ]; then
+    printf '%s\n' "$stale"
+    echo "check-names: $(printf '%s\n' "$stale" | wc -l) entries of scripts/kept-names.txt name nothing"
+    exit 1
+fi
+kept=$(grep -v -e '^#' -e '^$' "$index" | awk '{print $1}' | paste -sd '|')
 options=""
 # QtTest finds a test function's data by its name and "_data"; a member
 # may carry "m_" before its camelCase name.

@@ -44,6 +44,31 @@ if [ -n "$stale" ]; then
     exit 1
 fi
 kept=$(grep -v -e '^#' -e '^$' "$index" | awk '{print $1}' | paste -sd '|')
+
+# File names, one rule for each kind: a header is named after what it
+# declares, in PascalCase (or as the game names its windows and its module,
+# frmPano.h, modPano.h), and its source after it; a source of its own (a
+# program, a test, a benchmark, a fuzz target), a test script and a Python
+# script are snake_case; a command in scripts/ is kebab-case.
+sources() {
+    git -C "$root_dir" ls-files '*.h' '*.cpp' '*.sh' '*.py' 2>/dev/null \
+        || (cd "$root_dir" && find . -path './build*' -prune -o -path ./.git -prune -o -type f \
+                \( -name '*.h' -o -name '*.cpp' -o -name '*.sh' -o -name '*.py' \) -printf '%P\n')
+}
+misnamed=$(sources | while read -r file; do
+    name=${file##*/}
+    case $file in
+    *.h) [[ $name =~ ^([A-Z][A-Za-z0-9]*|(frm|mod)[A-Z][A-Za-z0-9]*)\.h$ ]] ;;
+    *.cpp) [ -f "$root_dir/${file%.cpp}.h" ] || [[ $name =~ ^[a-z][a-z0-9]*(_[a-z0-9]+)*\.cpp$ ]] ;;
+    scripts/*.sh) [[ $name =~ ^[a-z][a-z0-9]*(-[a-z0-9]+)*\.sh$ ]] ;;
+    *) [[ $name =~ ^[a-z][a-z0-9]*(_[a-z0-9]+)*\.(sh|py)$ ]] ;;
+    esac || echo "$file"
+done)
+if [ -n "$misnamed" ]; then
+    printf '%s\n' "$misnamed"
+    echo "check-names: $(printf '%s\n' "$misnamed" | wc -l) file names break the rule of their kind"
+    exit 1
+fi
 options=""
 # QtTest finds a test function's data by its name and "_data"; a member
 # may carry "m_" before its camelCase name.

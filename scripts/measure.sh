@@ -37,22 +37,9 @@ idle_cpu() {
 for run in $(seq "$runs"); do
     export XDG_CONFIG_HOME=$work/config-$run XDG_RUNTIME_DIR=$work/runtime-$run
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-    start=$(date +%s%N)
-    "$kubaro" >/dev/null 2>&1 &
-    pid=$!
-    # Polled every 10 ms: "xdotool search --sync" waits half a second between looks.
-    win=
-    for _ in $(seq 2000); do
-        win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$win" ] && break
-        sleep 0.01
-    done
-    end=$(date +%s%N)
-    if [ -z "$win" ]; then
-        echo "no window within 20 s of run $run of $kubaro" >&2
-        kill -0 "$pid" 2>/dev/null || echo "the program had ended" >&2
-        exit 1
-    fi
-    echo $(((end - start) / 1000000)) >>"$work/start_ms"
+    start_timed "$kubaro" || exit 1
+    pid=$started_pid win=$started_window
+    echo "$window_ms" >>"$work/start_ms"
     sleep 1
     idle_cpu "$pid" >>"$work/cpu_idle"; echo >>"$work/cpu_idle"
     xdotool windowfocus --sync "$win" key F2

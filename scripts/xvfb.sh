@@ -5,7 +5,7 @@
 # start_xvfb FOLDER [WIDTHxHEIGHT]: starts a private X server on a free
 # display (1024x768 unless told), waits until it answers, and exports
 # DISPLAY; xvfb_pid is its process. FOLDER holds the display number. Sourced
-# by the end-to-end tests and scripts/measure.sh.
+# by the end-to-end tests, scripts/measure.sh and scripts/compare-startup.sh.
 start_xvfb() {
     # A display file of an earlier server must not be read for this one's.
     rm -f "$1/display"
@@ -31,4 +31,29 @@ start_xvfb() {
     done
     echo "Xvfb on $DISPLAY does not answer" >&2
     return 1
+}
+
+# start_timed PROGRAM: starts PROGRAM on $DISPLAY and waits for its visible
+# window; window_ms is the time that took in milliseconds, started_pid the
+# program, started_window its window. Fails after 20 s without a window.
+start_timed() {
+    local start end
+    start=$(date +%s%N)
+    "$1" >/dev/null 2>&1 &
+    started_pid=$!
+    # Polled every 10 ms: "xdotool search --sync" waits half a second between looks.
+    started_window=
+    for _ in $(seq 2000); do
+        started_window=$(xdotool search --onlyvisible --pid "$started_pid" 2>/dev/null | head -n 1) \
+            && [ -n "$started_window" ] && break
+        sleep 0.01
+    done
+    end=$(date +%s%N)
+    if [ -z "$started_window" ]; then
+        echo "no window within 20 s from $1" >&2
+        kill -0 "$started_pid" 2>/dev/null || echo "the program had ended" >&2
+        return 1
+    fi
+    # shellcheck disable=SC2034 # for the caller
+    window_ms=$(((end - start) / 1000000))
 }

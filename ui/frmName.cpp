@@ -14,7 +14,6 @@
 #include "Artwork.h"
 #include "UiStyle.h"
 #include "WindowFrame.h"
-#include "modPano.h"
 
 namespace kubaro::ui {
 
@@ -95,8 +94,8 @@ QString askPlayerName(QWidget* owner)
     frmName dialog(owner);
     prepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
-    modPano::playerName = dialog.name();
-    return modPano::playerName;
+    QString playerName = dialog.name();
+    return playerName;
 }
 
 } // namespace kubaro::ui

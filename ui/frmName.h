@@ -32,7 +32,7 @@ private:
     QString m_name;
 };
 
-// Show the name entry modally and return the name typed.
+// Shows the name entry modally and returns the name typed, playerName.
 QString askPlayerName(QWidget* owner);
 
 } // namespace kubaro::ui

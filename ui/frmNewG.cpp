@@ -77,14 +77,13 @@ void frmNewG::cmdNo_Click()
     reject();
 }
 
-bool AskConfirm(QWidget* owner, DialogMode mode)
+bool AskConfirm(QWidget* owner, DialogMode dlgMode)
 {
-    modPano::dlgMode = mode;
-    frmNewG dialog(owner, mode);
+    frmNewG dialog(owner, dlgMode);
     prepareToShow(dialog, TitleBoxes::CloseOnly);
     dialog.exec();
-    modPano::dlgAnswer = dialog.answer();
-    return modPano::dlgAnswer;
+    const bool dlgAnswer = dialog.answer();
+    return dlgAnswer;
 }
 
 } // namespace kubaro::ui

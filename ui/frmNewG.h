@@ -35,7 +35,8 @@ private:
     bool m_answer = false;
 };
 
-// Asks a question modally, owned by owner, and returns the answer.
-bool AskConfirm(QWidget* owner, DialogMode mode);
+// Asks the question dlgMode names modally, owned by owner, and returns the
+// answer, dlgAnswer ("Да" is true).
+bool AskConfirm(QWidget* owner, DialogMode dlgMode);
 
 } // namespace kubaro::ui

@@ -24,11 +24,9 @@ namespace modPano {
 
 // The program's folder, with one trailing separator.
 inline QString appDir;
-// The question being asked, and the answer to the last one ("Да" is true).
-inline DialogMode dlgMode = DialogMode::NewGame;
-inline bool dlgAnswer = false;
-// The name typed in the name entry.
-inline QString playerName;
+// The question asked, its answer and the name typed are not kept here: they
+// travel as AskConfirm's dlgMode and its result dlgAnswer (frmNewG.h), and
+// as askPlayerName's result playerName (frmName.h).
 
 // folder with exactly one trailing "/" ("/" stays "/").
 QString appDirFrom(const QString& folder);

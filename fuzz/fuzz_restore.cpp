@@ -62,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.restore(*restored);
 
     const GameState& s = game.state();
-    if (s.board.side() != s.lastRow + 1 || s.cellSize <= 0 || !(s.moveGrid == s.board))
+    if (s.board.side() != s.lastRow + 1 || s.cellSize <= 0)
         std::abort();
     // Presses taken from the text itself, anywhere on the surface and past it.
     for (std::size_t i = 0; i + 1 < size && i < 64; i += 2) {
         game.picPano_MouseDown(static_cast<float>(data[i]) * 1.6f - 8, static_cast<float>(data[i + 1]) * 1.6f - 8);
         second = (second + 1) % 60;
         game.tmrClock_Timer();
-        if (s.cubesLeft != cubesOn(s.board) || !(s.moveGrid == s.board))
+        if (s.cubesLeft != cubesOn(s.board))
             std::abort();
     }
     (void)saveText(s);

@@ -80,10 +80,8 @@ Game::Game(GameView& view, SecondOfMinute secondOfMinute)
 
 void Game::applySettings(const std::string& levelText, const std::string& colorText)
 {
-    m_state.levelSetting = levelText;
     if (!levelText.empty())
         ApplyLevel(levelText);
-    m_state.colorSetting = colorText;
     if (!colorText.empty())
         ApplyColors(colorText);
     m_state.inGame = false;
@@ -110,7 +108,6 @@ void Game::ApplyLevel(const std::string& levelText)
 void Game::loadLevelLayout(const LevelSpec& level)
 {
     m_state.lastRow = level.lastIndex();
-    m_state.lastCol = level.lastIndex();
     m_state.layout = makeLayout(level);
     m_state.score = level.scoreBase;
 }
@@ -144,9 +141,8 @@ void Game::StartGame()
     m_view.setSaveEnabled(true);
 
     m_state.board = boardFromLayout(m_state.layout); // a damaged cell value stays Void
-    m_state.moveGrid = m_state.board;
     for (int r = 0; r <= m_state.lastRow; ++r) {
-        for (int c = 0; c <= m_state.lastCol; ++c)
+        for (int c = 0; c <= m_state.lastCol(); ++c)
             m_state.cubesLeft += m_state.board.at(c, r) == CellState::Cube;
     }
     showNumber(Caption::Sqr, m_state.cubesLeft);
@@ -163,20 +159,13 @@ void Game::restore(const RestoredGame& game)
         ApplyLevel(game.levelText);
     m_state.restoring = true;
     m_state.lastRow = game.lastRow;
-    m_state.lastCol = game.lastRow;
     m_state.layout = game.layout;
     m_state.score = game.score;
     m_state.moveCount = game.moveCount;
-    m_state.timeText = game.timeText;
-    m_state.clockHour = game.clockHour;
-    m_state.clockMin = game.clockMin;
-    m_state.clockSec = game.clockSec;
-    m_state.hourText = game.hourText;
-    m_state.minText = game.minText;
-    m_state.secText = game.secText;
+    m_state.clock = game.clock;
     showNumber(Caption::Sum, m_state.score);
     showNumber(Caption::Hod, m_state.moveCount);
-    m_view.setCaption(Caption::Time, m_state.timeText);
+    m_view.setCaption(Caption::Time, m_state.clock.timeText);
     StartGame();
 }
 
@@ -199,26 +188,17 @@ void Game::ResetGame()
     m_view.setTimer(Timer::EndG, 0);
 
     if (!restoring) {
-        m_state.clockSec = 0;
-        m_state.clockMin = 0;
-        m_state.clockHour = 0;
+        m_state.clock = Clock{};
         m_state.moveCount = 0;
-        m_state.timeText = "00:00";
-        m_state.secText = "00";
-        m_state.minText = "00";
-        m_state.hourText = "0";
     }
     m_state.cubesLeft = 0;
     m_state.blinkCol = 0;
     m_state.blinkRow = 0;
-    m_state.selCol = 0;
-    m_state.selRow = 0;
     m_state.selActive = false;
     m_state.blinkOn = false;
 
     const int side = m_state.lastRow + 1;
     m_state.board = Board(side, CellState::Void);
-    m_state.moveGrid = Board(side, CellState::Void);
     m_state.restoring = false;
     m_boardDrawn = false;
 }
@@ -271,7 +251,7 @@ void Game::picPano_MouseDown(float x, float y)
         m_state.selActive = false;
         if (pressed != CellState::Empty)
             return;
-        MakeJump(cell->col, cell->row, m_state.selCol, m_state.selRow);
+        MakeJump(cell->col, cell->row, m_state.selCol(), m_state.selRow());
         CountMoves();
         return;
     }
@@ -283,8 +263,6 @@ void Game::picPano_MouseDown(float x, float y)
     m_state.blinkRow = cell->row;
     m_view.setTimer(Timer::SelSqr, kBlinkPeriodMs);
     DrawSelection(cell->col, cell->row);
-    m_state.selCol = cell->col;
-    m_state.selRow = cell->row;
     m_state.selActive = true;
     CountMoves();
 }
@@ -328,7 +306,7 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
 
 void Game::CountMoves()
 {
-    const int n = countJumps(m_state.moveGrid);
+    const int n = countJumps(m_state.moveGrid());
 
     if (n > 0) {
         showNumber(Caption::Var, n);
@@ -351,22 +329,23 @@ void Game::tmrClock_Timer()
         return;
     m_state.lastSecond = second;
 
-    ++m_state.clockSec;
-    if (m_state.clockSec > 59) {
-        m_state.clockSec = 0;
-        ++m_state.clockMin;
+    Clock& clock = m_state.clock;
+    ++clock.clockSec;
+    if (clock.clockSec > 59) {
+        clock.clockSec = 0;
+        ++clock.clockMin;
     }
     // Tested on every counted tick: a restored time may carry minutes past 59.
-    if (m_state.clockMin > 59) {
-        m_state.clockMin = 0;
-        ++m_state.clockHour; // 255 wraps to 0
+    if (clock.clockMin > 59) {
+        clock.clockMin = 0;
+        ++clock.clockHour; // 255 wraps to 0
     }
 
-    m_state.secText = twoDigits(m_state.clockSec);
-    m_state.minText = twoDigits(m_state.clockMin);
-    m_state.hourText = formatNumber(m_state.clockHour);
-    m_state.timeText = m_state.hourText + ":" + m_state.minText + ":" + m_state.secText;
-    m_view.setCaption(Caption::Time, m_state.timeText);
+    const std::string secText = twoDigits(clock.clockSec);
+    const std::string minText = twoDigits(clock.clockMin);
+    const std::string hourText = formatNumber(clock.clockHour);
+    clock.timeText = hourText + ":" + minText + ":" + secText;
+    m_view.setCaption(Caption::Time, clock.timeText);
 }
 
 void Game::tmrSelSqr_Timer()
@@ -390,7 +369,7 @@ void Game::drawCells()
 {
     m_view.beginCells();
     for (int r = 0; r <= m_state.lastRow; ++r) {
-        for (int c = 0; c <= m_state.lastCol; ++c)
+        for (int c = 0; c <= m_state.lastCol(); ++c)
             m_view.drawCell(c, r, lookOf(m_state.board.at(c, r)));
     }
     m_view.endCells();
@@ -418,7 +397,6 @@ void Game::ClearSelection(int col, int row)
 void Game::setBoardCell(int col, int row, CellState state)
 {
     m_state.board.set(col, row, state);
-    m_state.moveGrid.set(col, row, state);
 }
 
 void Game::showNumber(Caption caption, long long value)

@@ -7,18 +7,17 @@
 #include <string>
 
 #include "CellState.h"
+#include "Clock.h"
 
 namespace kubaro {
 
 // A saved game as it comes back from its stored text: everything a game
 // start needs to go on where the save left off.
 struct RestoredGame {
-    std::int32_t lastRow = 0; // == lastCol
+    std::int32_t lastRow = 0; // the grid is square: the last column too
     std::int32_t score = 0;
     std::int32_t moveCount = 0;
-    std::string timeText;
-    std::uint8_t clockHour = 0, clockMin = 0, clockSec = 0;
-    std::string hourText, minText, secText;
+    Clock clock; // its time text exactly as saved
     // The level the grid belongs to, as a Level setting text.
     std::string levelText;
     Layout layout;

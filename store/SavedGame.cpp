@@ -24,18 +24,15 @@ std::string_view spacesTrimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The time as the panel shows it, taken apart at ":" into hours, minutes
-// and seconds; a missing part counts 0.
-void splitTime(const std::string& text, RestoredGame& game)
+// The clock of a time as the panel shows it, taken apart at ":" into hours
+// (hourText), minutes (minText) and seconds (secText); a missing part
+// counts 0. The text itself is kept as it is.
+Clock clockFromText(const std::string& timeText)
 {
-    std::vector<std::string> parts = splitAt(text, ":");
+    std::vector<std::string> parts = splitAt(timeText, ":");
     parts.resize(3);
-    game.hourText = parts[0];
-    game.minText = parts[1];
-    game.secText = parts[2];
-    game.clockHour = readWhole<std::uint8_t>(parts[0]);
-    game.clockMin = readWhole<std::uint8_t>(parts[1]);
-    game.clockSec = readWhole<std::uint8_t>(parts[2]);
+    return {readWhole<std::uint8_t>(parts[2]), readWhole<std::uint8_t>(parts[1]), readWhole<std::uint8_t>(parts[0]),
+            timeText};
 }
 
 } // namespace
@@ -43,15 +40,15 @@ void splitTime(const std::string& text, RestoredGame& game)
 std::string saveText(const GameState& state)
 {
     std::string text;
-    for (const long long number : {state.lastRow, state.lastCol, state.score, state.moveCount})
+    for (const long long number : {state.lastRow, state.lastCol(), state.score, state.moveCount})
         text += formatNumber(number) + ",";
-    text.append(spacesTrimmed(state.timeText)).append(",");
+    text.append(spacesTrimmed(state.clock.timeText)).append(",");
     // The level of the grid on the board, which is the level applied, as
     // its own number: never the Level setting's text, which may be anything.
     const std::optional<LevelSpec> level = levelFromSide(static_cast<long long>(state.lastRow) + 1);
     text.append(formatNumber(level ? level->level : 0)).append(",");
     for (int r = 0; r <= state.lastRow; ++r) {
-        for (int c = 0; c <= state.lastCol; ++c)
+        for (int c = 0; c <= state.lastCol(); ++c)
             text += static_cast<char>('0' + static_cast<int>(state.board.at(c, r)));
     }
     text += ";";
@@ -75,8 +72,7 @@ std::optional<RestoredGame> parseSaveText(std::string_view text)
     game.lastRow = lastRow;
     game.score = readWhole<std::int32_t>(items[2]);
     game.moveCount = readWhole<std::int32_t>(items[3]);
-    game.timeText = items[4];
-    splitTime(game.timeText, game);
+    game.clock = clockFromText(items[4]);
     game.levelText = formatNumber(level->level);
 
     const std::string& digits = items[6];

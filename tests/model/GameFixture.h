@@ -60,9 +60,9 @@ protected:
         restored.lastRow = chosen.lastIndex();
         restored.layout = makeLayout(chosen);
         restored.levelText = std::to_string(level);
-        restored.clockHour = static_cast<std::uint8_t>(hour);
-        restored.clockMin = static_cast<std::uint8_t>(min);
-        restored.clockSec = static_cast<std::uint8_t>(sec);
+        restored.clock.clockHour = static_cast<std::uint8_t>(hour);
+        restored.clock.clockMin = static_cast<std::uint8_t>(min);
+        restored.clock.clockSec = static_cast<std::uint8_t>(sec);
         game.restore(restored);
     }
 };

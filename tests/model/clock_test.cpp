@@ -13,7 +13,7 @@ TEST_F(GameFixture, ClockCountsOneSecondWhenTheWallClockSecondChanges)
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
     game.tmrClock_Timer(); // same second: nothing
-    EXPECT_EQ(st().clockSec, 1);
+    EXPECT_EQ(st().clock.clockSec, 1);
     second = 18;
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:00:02");
@@ -33,9 +33,7 @@ TEST_F(GameFixture, ClockOfTheRunFirstTickingAtSecondZeroWaitsForSecondOne)
     second = 1;
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
-    EXPECT_EQ(st().secText, "01");
-    EXPECT_EQ(st().minText, "00");
-    EXPECT_EQ(st().hourText, "0");
+    EXPECT_EQ(st().clock, (Clock{1, 0, 0, "0:00:01"}));
 }
 
 TEST_F(GameFixture, ClockCarriesAndWraps)
@@ -61,7 +59,7 @@ TEST_F(GameFixture, ClockCarriesAndWraps)
         second = (second + 1) % 60;
         game.tmrClock_Timer();
         EXPECT_EQ(view.caption(Caption::Time), row.next);
-        EXPECT_EQ(st().timeText, row.next);
+        EXPECT_EQ(st().clock.timeText, row.next);
     }
 }
 

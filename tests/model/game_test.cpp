@@ -82,7 +82,6 @@ TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
             EXPECT_EQ(st().board.at(m, m), CellState::Cube);
             EXPECT_EQ(st().board.at(mc, mr), CellState::Empty);
             EXPECT_EQ(st().board.at(sc, sr), CellState::Empty);
-            EXPECT_EQ(st().moveGrid, st().board);
             EXPECT_EQ(st().cubesLeft, info.cubesAtStart() - 1);
         }
     }
@@ -240,9 +239,8 @@ TEST_F(GameFixture, PressesMapToCellsRoundingHalfToEven)
         start(0);
         game.picPano_MouseDown(x, 3 * 54 + 27 - 54); // row 2, all cubes
         ASSERT_TRUE(st().selActive);
-        EXPECT_EQ(st().selCol, col);
-        EXPECT_EQ(st().selRow, 2);
-        EXPECT_EQ(st().blinkCol, col);
+        EXPECT_EQ(st().selCol(), col);
+        EXPECT_EQ(st().selRow(), 2);
     }
     start(0);
     game.picPano_MouseDown(-0.6f, 2 * 54.f); // rounds to -1: off the board
@@ -326,8 +324,8 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     restored.layout.set(0, 0, 7); // a damaged cell value
     restored.score = 250;
     restored.moveCount = 15;
-    restored.clockMin = 5;
-    restored.timeText = "0:05:17";
+    restored.clock.clockMin = 5;
+    restored.clock.timeText = "0:05:17";
     // Restored under a Level setting that names another level, or none.
     restored.levelText = "2";
     game.applySettings("", "1");
@@ -342,7 +340,7 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     EXPECT_EQ(st().moveCount, 15);
     EXPECT_EQ(st().cubesLeft, 375);
     EXPECT_EQ(st().board.at(0, 0), CellState::Void);
-    EXPECT_EQ(st().clockMin, 5);
+    EXPECT_EQ(st().clock.clockMin, 5);
     EXPECT_EQ(view.caption(Caption::Sum), "250");
     EXPECT_EQ(view.caption(Caption::Hod), "15");
     EXPECT_EQ(view.caption(Caption::Time), "0:05:17");

@@ -60,16 +60,13 @@ TEST_F(SavedGameTest, WorkedExampleRestoresTheSameGame)
     const auto restored = parseSaveText(kFreshBeginner);
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->layout, makeLayout(levels()[0]));
-    EXPECT_EQ(restored->timeText, "00:00");
-    EXPECT_EQ(restored->hourText, "00");
-    EXPECT_EQ(restored->minText, "00");
-    EXPECT_EQ(restored->clockSec, 0);
+    EXPECT_EQ(restored->clock, (Clock{0, 0, 0, "00:00"}));
 
     second = 5;
     restore(kFreshBeginner);
     EXPECT_EQ(game.state().cubesLeft, 32);
     EXPECT_EQ(view.caption(Caption::Sqr), "32");
-    EXPECT_EQ(game.state().clockHour + game.state().clockMin + game.state().clockSec, 0);
+    EXPECT_EQ(game.state().clock, (Clock{0, 0, 0, "00:00"}));
     second = 6;
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:00:01");
@@ -111,7 +108,7 @@ TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
     game.picPano_MouseDown(6 * size + 14, 4 * size + 14);
     game.picPano_MouseDown(6 * size + 14, 6 * size + 14);
     GameState s = game.state(); // as if the clock had run 5 min 17 s
-    s.timeText = "0:05:17";
+    s.clock.timeText = "0:05:17";
     const std::string text = saveText(s);
     EXPECT_EQ(text.substr(0, 22), "12,12,60,1,0:05:17,1,0");
 
@@ -119,8 +116,8 @@ TEST_F(SavedGameTest, GameSavedMidwayContinuesWhereItStood)
     EXPECT_EQ(game.state().score, 60);
     EXPECT_EQ(game.state().moveCount, 1);
     EXPECT_EQ(game.state().cubesLeft, 131);
-    EXPECT_EQ(game.state().clockMin, 5);
-    EXPECT_EQ(game.state().clockSec, 17);
+    EXPECT_EQ(game.state().clock.clockMin, 5);
+    EXPECT_EQ(game.state().clock.clockSec, 17);
     second = 1;
     game.tmrClock_Timer();
     EXPECT_EQ(view.caption(Caption::Time), "0:05:18");
@@ -209,10 +206,7 @@ TEST_F(SavedGameTest, DamagedNumbersAreClampedToTheirWidths)
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->score, INT32_MAX);
     EXPECT_EQ(restored->moveCount, INT32_MIN);
-    EXPECT_EQ(restored->clockHour, 255);
-    EXPECT_EQ(restored->clockMin, 255);
-    EXPECT_EQ(restored->clockSec, 0);
-    EXPECT_EQ(restored->timeText, "300:400:-5:7");
+    EXPECT_EQ(restored->clock, (Clock{0, 255, 255, "300:400:-5:7"}));
 
     // Such a game still starts, counts and ends.
     restore("6,6,99999999999,0,300:400:5,0,1121;");

@@ -121,17 +121,12 @@ private Q_SLOTS:
         QVERIFY(!Controls(w).mnuSaveG->isEnabled());
         QCOMPARE(stored("Level"), std::string("0"));
         QCOMPARE(stored("Color"), std::string("1"));
-        // The settings as the start-up read found them: nothing yet.
-        QCOMPARE(w.state().levelSetting, std::string());
-        QCOMPARE(w.state().colorSetting, std::string());
         QCOMPARE(Controls(w).picPano->grab().toImage().pixelColor(10, 10), Controls(w).picPano->background());
         QCOMPARE(w.windowTitle(), QStringLiteral("Игра \"Kubaro\""));
 
         // F2 starts the first game: beginner board, violet cubes.
         QTest::keyClick(&w, Qt::Key_F2);
         QVERIFY(w.state().inGame);
-        QCOMPARE(w.state().levelSetting, std::string("0"));
-        QCOMPARE(w.state().colorSetting, std::string("1"));
         QCOMPARE(w.state().lastRow, 6);
         QCOMPARE(fillOf(3, 0), toColor(makePalette(1)[Palette::CubeFill]));
         QVERIFY(Controls(w).cmdGameS->isEnabled());

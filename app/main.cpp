@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "DisplayConnection.h"
 #include "EndSignals.h"
+#include "PlatformChoice.h"
 #include "QtTranslation.h"
 #include "SettingsStore.h"
 #include "SingleInstance.h"
@@ -26,9 +27,15 @@ int main(int argc, char* argv[])
     // them on; one that the program would not pass on goes before that.
     kubaro::app::forgetUnacceptableLaunchIdsInEnvironment();
 
+    // Qt picks its platform as the application object is made: on Wayland,
+    // the desktop's XWayland where the compositor would leave the window's
+    // frame to Qt. The choice is Qt's alone: the programs the game starts
+    // make their own.
+    std::optional<kubaro::app::PlatformChoice> platform(std::in_place, argc, argv);
     std::optional<kubaro::app::DisplayConnection> connecting(std::in_place);
     QApplication app(argc, argv);
     connecting.reset();
+    platform.reset();
     QApplication::setApplicationName(QStringLiteral("kubaro"));
     QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.

@@ -13,6 +13,10 @@ root_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fp-utils-3.2.2 fonts-dejavu-core xdg-utils)
 # xcb's headers: a copy that answers a launch ends its startup sequence on X.
 build_packages+=(libxcb1-dev)
+# libwayland-client: on Wayland the game asks the compositor whether it
+# frames windows itself before Qt picks its platform (libwayland-server, in
+# the same package, plays the compositor in the tests).
+build_packages+=(libwayland-dev)
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests, with xprop to read the window titles.

@@ -22,12 +22,14 @@ build_packages+=(libwayland-dev)
 # end-to-end tests, with xprop to read the window titles.
 # strace for the store's fault sweep. A real window manager (openbox) for
 # the end-to-end tests under X, and a headless Wayland compositor (sway)
-# with Qt's Wayland platform for those under Wayland. The validators of the
+# with Qt's Wayland platform for those under Wayland, and weston, which
+# leaves the window frames to the programs, with XWayland (which sway uses
+# too) for the platform the game takes there. The validators of the
 # desktop file and the metainfo, man to check the manual pages, and dpkg-dev
 # for the Debian package.
 # shellcheck disable=SC2034 # for the scripts that source this file
 test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-utils imagemagick openbox
-               sway qt6-wayland desktop-file-utils appstream dpkg-dev man-db
+               sway qt6-wayland weston xwayland desktop-file-utils appstream dpkg-dev man-db
                # What a screen reader reads: a session bus, the accessibility
                # bus and an AT-SPI client.
                dbus at-spi2-core python3-pyatspi

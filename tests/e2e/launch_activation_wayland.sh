@@ -7,30 +7,11 @@
 # the compositor for the focus with it. Skipped (77) when sway cannot start.
 source "$(dirname "$0")/lib.sh"
 
-command -v sway >/dev/null || exit 77
 # sway refuses to run as root: then the compositor and the program run as
 # nobody (lib.sh prepares the folders for that user).
-cat >"$work/sway.conf" <<'CONF'
-xwayland disable
-focus_on_window_activation focus
-CONF
-chmod 644 "$work/sway.conf"
-env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    "${runner[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=($!)
-socket=""
-for _ in $(seq 100); do
-    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' | head -n 1)
-    [ -n "$socket" ] && break
-    sleep 0.05
-done
-if [ -z "$socket" ]; then
-    echo "SKIP: sway did not start: $(tail -n 3 "$work/sway.log")"
-    exit 77
-fi
-export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
-SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' | head -n 1)
-export SWAYSOCK
+start_sway "xwayland disable
+focus_on_window_activation focus"
+export QT_QPA_PLATFORM=wayland
 unset DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
 
 WAYLAND_DEBUG=1 "${runner[@]}" "$kubaro" 2>"$work/first.log" >/dev/null &

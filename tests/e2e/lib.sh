@@ -103,6 +103,16 @@ start_kubaro() {
     read_geometry
 }
 
+# The game, started with its output in kubaro.log, has printed nothing: it
+# is ended and waited for. Its exit status is not looked at: the graphics
+# driver that Qt's Wayland platform loads (Mesa's) leaks when it is
+# unloaded, which a sanitizer build reports as the program ends.
+end_kubaro() {
+    [ ! -s "$work/kubaro.log" ] || fail "the game printed: $(cat "$work/kubaro.log")"
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+}
+
 # "left top width height" of a window's client area on the screen, as the X
 # server has it: xdotool's own count adds a window manager's frame in twice.
 client_geometry() {
@@ -227,3 +237,77 @@ wait_for_store() {
 }
 
 stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }
+
+# Headless Wayland compositors. Each runs as the program does (as nobody,
+# when the tests run as root with E2E_READ_ONLY_PROGRAM=1, which sway needs),
+# in the test's runtime folder, and the test is skipped (77) when it cannot
+# start.
+
+# The name of the Wayland socket in the runtime folder once a compositor
+# has made it; fails when none comes within a few seconds.
+wayland_socket() {
+    local socket
+    for _ in $(seq 200); do
+        socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name "$1" -type s -printf '%f\n' | head -n 1)
+        [ -n "$socket" ] && { echo "$socket"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# XWayland makes its sockets in the X servers' shared folder, which a fresh
+# machine has only once an X server has run.
+x_socket_folder() {
+    [ -d /tmp/.X11-unix ] || { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; } || true
+}
+
+# start_sway CONFIGURATION: sway with these lines of configuration. Exports
+# WAYLAND_DISPLAY and SWAYSOCK; sway_pid is its process.
+start_sway() {
+    command -v sway >/dev/null || exit 77
+    x_socket_folder
+    printf '%s\n' "$1" >"$work/sway.conf"
+    chmod 644 "$work/sway.conf"
+    env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${runner[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    sway_pid=$!
+    pids+=("$sway_pid")
+    WAYLAND_DISPLAY=$(wayland_socket 'wayland-*') || { echo "SKIP: sway did not start: $(tail -n 3 "$work/sway.log")"; exit 77; }
+    SWAYSOCK=""
+    for _ in $(seq 100); do
+        SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -n 1)
+        [ -n "$SWAYSOCK" ] && break
+        sleep 0.05
+    done
+    [ -n "$SWAYSOCK" ] || fail "sway made no IPC socket: $(tail -n 3 "$work/sway.log")"
+    export WAYLAND_DISPLAY SWAYSOCK
+}
+
+# start_weston: weston with its desktop shell and XWayland, which leaves
+# the frames of Wayland windows to the programs. Exports WAYLAND_DISPLAY
+# and DISPLAY (its XWayland's); weston_pid is its process. weston's own
+# debugging protocol is on, for weston-debug to read its windows.
+start_weston() {
+    command -v weston >/dev/null && command -v Xwayland >/dev/null || exit 77
+    x_socket_folder
+    "${runner[@]}" weston --backend=headless-backend.so --xwayland --debug --socket=kubaro-test \
+        >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    pids+=("$weston_pid")
+    WAYLAND_DISPLAY=$(wayland_socket kubaro-test) \
+        || { echo "SKIP: weston did not start: $(tail -n 3 "$work/weston.log")"; exit 77; }
+    DISPLAY=""
+    for _ in $(seq 100); do
+        DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' "$work/weston.log" | head -n 1)
+        [ -n "$DISPLAY" ] && break
+        sleep 0.05
+    done
+    [ -n "$DISPLAY" ] || { echo "SKIP: weston started no XWayland: $(tail -n 3 "$work/weston.log")"; exit 77; }
+    export WAYLAND_DISPLAY DISPLAY
+}
+
+# The windows weston shows, one line each: role, process, surface and title
+# (and the application id of a Wayland window).
+weston_windows() {
+    timeout 5 weston-debug scene-graph 2>/dev/null | grep -a 'top-level window' || true
+}

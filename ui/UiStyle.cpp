@@ -102,11 +102,11 @@ QColor kubaro::ui::readableOn(const QColor& colour, const QColor& background)
     return candidate.toRgb();
 }
 
-void kubaro::ui::setTextColour(QWidget& label, const QColor& colour)
+void kubaro::ui::setTextColour(QWidget& label, const QColor& colour, const QPalette& theme)
 {
     QPalette colours = label.palette();
     colours.setColor(QPalette::WindowText,
-                     isDarkTheme(colours) ? readableOn(colour, colours.color(QPalette::Window)) : colour);
+                     isDarkTheme(theme) ? readableOn(colour, theme.color(QPalette::Window)) : colour);
     label.setPalette(colours);
 }
 

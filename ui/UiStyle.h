@@ -45,8 +45,10 @@ bool isDarkTheme(const QPalette& palette);
 // one, just enough to read.
 QColor readableOn(const QColor& colour, const QColor& background);
 // Gives a label's text a colour of its own. On a dark theme the colour is
-// made readable on the label's background; on a light one it is kept exactly.
-void setTextColour(QWidget& label, const QColor& colour);
+// made readable on the theme's window colour; on a light one it is kept
+// exactly. The theme is that of the label's window: when the desktop switches
+// themes the window has the new palette before its labels do.
+void setTextColour(QWidget& label, const QColor& colour, const QPalette& theme);
 
 // Draws the style's focus frame around the rectangle (in widget's
 // coordinates), in widget's colours, while widget has the keyboard focus.

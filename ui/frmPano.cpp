@@ -213,12 +213,12 @@ void frmPano::colourPanel()
     // is the theme's link colour: the colour it gives text that must stand out
     // as active, which every theme keeps readable on its own background.
     const QPalette& theme = palette();
-    setTextColour(*lblSqr, theme.color(QPalette::Highlight));
-    setTextColour(*lblSum, kScoreColor);
-    setTextColour(*lblHod, theme.color(QPalette::Link));
-    setTextColour(*lblVar, kJumpsColor);
-    setTextColour(*lblTime, theme.color(QPalette::Link));
-    setTextColour(*lblMain, kCreditColor);
+    setTextColour(*lblSqr, theme.color(QPalette::Highlight), theme);
+    setTextColour(*lblSum, kScoreColor, theme);
+    setTextColour(*lblHod, theme.color(QPalette::Link), theme);
+    setTextColour(*lblVar, kJumpsColor, theme);
+    setTextColour(*lblTime, theme.color(QPalette::Link), theme);
+    setTextColour(*lblMain, kCreditColor, theme);
 }
 
 void frmPano::changeEvent(QEvent* event)

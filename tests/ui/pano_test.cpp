@@ -146,6 +146,53 @@ private Q_SLOTS:
         QVERIFY(textColour(Controls(w).lblHod) != w.palette().color(QPalette::WindowText));
     }
 
+    // The desktop switches its theme while a game runs, to a dark one and
+    // back: every figure reads on the panel at 4.5:1 or better in the dark,
+    // and on the light theme the design's colours come back to the byte.
+    void panelFollowsAThemeSwitchedMidGame()
+    {
+        frmPano& w = openWindow();
+        Controls(w).mnuNewG->trigger();
+        QLabel* lblMain = w.findChild<QLabel*>(QStringLiteral("lblMain"));
+        const QList<QLabel*> figures = {Controls(w).lblSqr, Controls(w).lblSum,  Controls(w).lblHod,
+                                        Controls(w).lblVar, Controls(w).lblTime, lblMain};
+        const auto textColour = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+        const auto background = [](QLabel* label) { return label->palette().color(label->backgroundRole()); };
+        QList<QColor> light;
+        for (QLabel* figure : figures)
+            light.append(textColour(figure));
+
+        const QPalette before = QApplication::palette();
+        // A dark scheme as Breeze Dark has it.
+        QPalette dark = before;
+        dark.setColor(QPalette::Window, QColor(42, 46, 50));
+        dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+        dark.setColor(QPalette::Base, QColor(27, 30, 32));
+        dark.setColor(QPalette::Text, QColor(252, 252, 252));
+        dark.setColor(QPalette::Button, QColor(49, 54, 59));
+        dark.setColor(QPalette::ButtonText, QColor(252, 252, 252));
+        dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+        dark.setColor(QPalette::Link, QColor(29, 153, 243));
+        QApplication::setPalette(dark);
+        // The new palette reaches the widgets through the event loop.
+        QTRY_COMPARE(background(lblMain), dark.color(QPalette::Window));
+        QCoreApplication::processEvents();
+        QStringList unreadable;
+        for (QLabel* figure : figures) {
+            const double ratio = contrastRatio(textColour(figure), background(figure));
+            if (background(figure) != dark.color(QPalette::Window) || ratio < 4.5)
+                unreadable.append(QStringLiteral("%1: %2 on %3, %4:1")
+                                      .arg(figure->objectName(), textColour(figure).name(), background(figure).name())
+                                      .arg(ratio, 0, 'f', 2));
+        }
+        QApplication::setPalette(before);
+        QTRY_COMPARE(background(lblMain), before.color(QPalette::Window));
+        QCoreApplication::processEvents();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+        for (qsizetype i = 0; i < figures.size(); ++i)
+            QCOMPARE(textColour(figures[i]), light[i]);
+    }
+
     void newGameOfEachLevel_data()
     {
         QTest::addColumn<QString>("level");

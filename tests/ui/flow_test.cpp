@@ -151,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(Controls(w).lblVar->text(), QStringLiteral("Нет"));
         QCOMPARE(Controls(w).lblSum->text(), QStringLiteral("300"));
         QVERIFY(Controls(w).tmrEndG->isActive());
+        QCOMPARE(Controls(w).tmrEndG->timerType(), Qt::PreciseTimer);
 
         DialogAnswerer answerer(false);
         answerer.name = QStringLiteral("Вася");

@@ -225,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(Controls(w).lblTime->text(), QStringLiteral("00:00"));
         QVERIFY(Controls(w).tmrClock->isActive());
         QCOMPARE(Controls(w).tmrClock->interval(), 100);
+        QCOMPARE(Controls(w).tmrClock->timerType(), Qt::PreciseTimer); // a coarse one drifts by up to 5 %
         QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
@@ -439,6 +440,7 @@ private Q_SLOTS:
         QCOMPARE(fillOf(3, 1), toColor(p[Palette::LitFill]));
         QVERIFY(Controls(w).tmrSelSqr->isActive());
         QCOMPARE(Controls(w).tmrSelSqr->interval(), 600);
+        QCOMPARE(Controls(w).tmrSelSqr->timerType(), Qt::PreciseTimer);
         QTRY_COMPARE_WITH_TIMEOUT(fillOf(3, 1), toColor(p[Palette::CubeFill]), 1500);
 
         QTest::mouseClick(Controls(w).picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(levels()[0], 3, 3));

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
     // The texts of the messages shown (a write the store refused, help
     // that nothing could show).
     QStringList told;
+    // How far the middle of each message's frame was from the middle of its
+    // screen's free area when it came up.
+    QList<QPoint> toldOffCentre;
     int namesAsked = 0;
     QString name = QStringLiteral("Вася");
     // Answers for the next questions, in order; then the default answer.
@@ -69,6 +73,7 @@ private:
         }
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             told.append(box->text());
+            toldOffCentre.append(box->frameGeometry().center() - box->screen()->availableGeometry().center());
             box->button(QMessageBox::Ok)->click();
             m_busy = false;
             return;

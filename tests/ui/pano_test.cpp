@@ -578,6 +578,12 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(answerer.told.size(), 1, 5000);
             QCOMPARE(answerer.told[0], told + appDir + QStringLiteral("Tavlo.chm"));
+            // Centred as it came, although it sized itself to its text on the
+            // way to the screen (to the pixel that an odd size leaves over).
+            QVERIFY2(answerer.toldOffCentre[0].manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1, %2 off centre")
+                                    .arg(answerer.toldOffCentre[0].x())
+                                    .arg(answerer.toldOffCentre[0].y())));
         }
     }
 

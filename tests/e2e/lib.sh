@@ -82,9 +82,9 @@ start_x() {
 
 # A real window manager on the server (openbox, which is small): it frames,
 # places and focuses the windows as on a player's desktop. Returns once it
-# has taken over the screen.
+# has taken over the screen. start_wm [OPENBOX_OPTION...]
 start_wm() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     pids+=("$wm_pid")
     for _ in $(seq 200); do

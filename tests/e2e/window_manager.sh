@@ -3,7 +3,7 @@
 # Copyright (C) 2026 The Kubaro developers
 
 # The windows under a real window manager (openbox): each is centred on the
-# screen with its frame, one larger than the screen keeps its title bar on it,
+# screen's free area with its frame, one larger than the screen keeps its title bar on it,
 # each asks for exactly its boxes, and the level menu draws check marks.
 source "$(dirname "$0")/lib.sh"
 
@@ -16,12 +16,13 @@ frame_of() {
     echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
 }
 
-# expect_centred WINDOW WHAT SCREEN_WIDTH SCREEN_HEIGHT: the frame's middle
-# is the screen's, to the pixel that an odd size leaves over.
+# expect_centred WINDOW WHAT WIDTH HEIGHT [TOP]: the frame's middle is that
+# of the screen's free area, WIDTH x HEIGHT from TOP (0 unless told) down, to
+# the pixel that an odd size leaves over.
 expect_centred() {
     local fx fy fw fh dx dy
     read -r fx fy fw fh < <(frame_of "$1")
-    dx=$((2 * fx + fw - $3)) dy=$((2 * fy + fh - $4))
+    dx=$((2 * fx + fw - $3)) dy=$((2 * (fy - ${5:-0}) + fh - $4))
     { [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]; } || fail "$2: frame $fw x $fh at $fx,$fy is not centred"
 }
 
@@ -58,10 +59,19 @@ read -r fx fy fw fh < <(frame_of "$win")
 kill "$app_pid" "$wm_pid" "$xvfb_pid"
 wait "$app_pid" "$wm_pid" "$xvfb_pid" 2>/dev/null || true
 
+# A panel 200 pixels high along the top of the screen, as the window manager
+# tells it (_NET_WORKAREA): the windows are centred in the area below it.
+cat >"$work/openbox.xml" <<'END'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>200</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+END
 start_x 1280x1024
-start_wm
+start_wm --config-file "$work/openbox.xml"
+xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824' || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
 start_kubaro
-expect_centred "$win" "the main window" 1280 1024
+expect_centred "$win" "the main window" 1280 824 200
 expect_boxes "$win" "the main window" "0x3, 0x2c, 0x3a, 0x0, 0x0"
 actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS)
 case $actions in
@@ -108,7 +118,7 @@ sleep 0.2
 xdotool key Return
 records=$(other_window) || fail "the records window did not open"
 expect_title "$records" '"Kubaro" Top 20'
-expect_centred "$records" "the records window" 1280 1024
+expect_centred "$records" "the records window" 1280 824 200
 expect_boxes "$records" "the records window" "0x3, 0x24, 0x1a, 0x0, 0x0"
 xdotool windowfocus --sync "$records" key Escape
 for _ in $(seq 50); do xdotool search --onlyvisible --pid "$app_pid" | grep -qx "$records" || break; sleep 0.1; done
@@ -117,7 +127,7 @@ for _ in $(seq 50); do xdotool search --onlyvisible --pid "$app_pid" | grep -qx 
 xdotool windowfocus --sync "$win" key alt+F4
 question=$(other_window) || fail "closing asked nothing"
 expect_title "$question" 'Игра "Kubaro"...'
-expect_centred "$question" "the exit question" 1280 1024
+expect_centred "$question" "the exit question" 1280 824 200
 expect_boxes "$question" "the exit question" "0x3, 0x24, 0x1a, 0x0, 0x0"
 xdotool windowfocus --sync "$question" key Escape
 sleep 0.3

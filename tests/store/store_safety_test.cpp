@@ -17,6 +17,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -385,47 +386,80 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
 
 TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
 {
-    // A file mounted over the store cannot be replaced: every write fails
-    // after the damaged file has been looked at.
+    // How every write fails after the damaged file has been looked at: a
+    // file mounted over the store cannot be replaced, nor given a second
+    // name, and is to be moved aside; on a disk that takes no new bytes (a
+    // file size limit of nothing, as a full disk) the damaged file has its
+    // second name before the fresh file fails.
+    struct Case {
+        const char* name;
+        bool mounted;
+    };
+    const Case cases[] = {
+        {"kept by a second link", false},
+        {"to be moved aside", true},
+    };
     const QString mounted = dir.filePath(QStringLiteral("elsewhere/mounted.ini"));
-    const int status = inChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return test::kSkipped;
-        SettingsStore writer(path);
-        const auto setLevelTo = [&writer](const char* text) {
-            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text);
-        };
-        // A first damaged file, kept aside by a write that succeeds.
-        const QByteArray first = "[first damaged\n";
-        if (!setLevelTo("1") || !writeFile(path, first) || !setLevelTo("2")
-            || readFile(path + QStringLiteral(".damaged")) != first)
-            return 1;
-        const QByteArray second = "[second damaged\n";
-        if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !writeFile(mounted, second)
-            || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr, MS_BIND,
-                     nullptr)
-                   != 0)
-            return test::kSkipped;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (setLevelTo("3"))
-                return 2;
-        }
-        // Each damaged file kept at most once: the first is still there.
-        QList<QByteArray> kept;
-        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
-            if (QFileInfo::exists(path + QLatin1String(suffix)))
-                kept.append(readFile(path + QLatin1String(suffix)));
-        }
-        if (!kept.contains(first) || kept.count(second) > 1)
-            return 3;
-        // And no temporary file left behind.
-        const QStringList entries =
-            QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-        return entries.size() == 2 + kept.size() ? 0 : 4;
-    });
-    if (status == test::kSkipped)
-        GTEST_SKIP() << "no mount namespace here (needs root)";
-    EXPECT_EQ(status, 0);
+    bool skipped = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"})
+            QFile::remove(path + QLatin1String(suffix));
+        const int status = inChild([&] {
+            if (c.mounted
+                && (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0))
+                return test::kSkipped;
+            SettingsStore writer(path);
+            const auto setLevelTo = [&writer](const char* text) {
+                return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text);
+            };
+            // A first damaged file, kept aside by a write that succeeds.
+            const QByteArray first = "[first damaged\n";
+            if (!setLevelTo("1") || !writeFile(path, first) || !setLevelTo("2")
+                || readFile(path + QStringLiteral(".damaged")) != first)
+                return 1;
+            const QByteArray second = "[second damaged\n";
+            if (c.mounted) {
+                if (!QDir().mkpath(QFileInfo(mounted).absolutePath()) || !writeFile(mounted, second)
+                    || mount(QFile::encodeName(mounted).constData(), QFile::encodeName(path).constData(), nullptr,
+                             MS_BIND, nullptr)
+                           != 0)
+                    return test::kSkipped;
+            } else {
+                if (!writeFile(path, second))
+                    return 1;
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit nothing{0, 0};
+                if (setrlimit(RLIMIT_FSIZE, &nothing) != 0)
+                    return 1;
+            }
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                if (setLevelTo("3"))
+                    return 2;
+            }
+            if (readFile(path) != second)
+                return 5;
+            // Each damaged file kept at most once: the first is still there.
+            QList<QByteArray> kept;
+            for (const char* suffix : {".damaged", ".damaged.1", ".damaged.2"}) {
+                if (QFileInfo::exists(path + QLatin1String(suffix)))
+                    kept.append(readFile(path + QLatin1String(suffix)));
+            }
+            if (!kept.contains(first) || kept.count(second) > 1)
+                return 3;
+            // And no temporary file left behind.
+            const QStringList entries =
+                QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+            return entries.size() == 2 + kept.size() ? 0 : 4;
+        });
+        if (status == test::kSkipped)
+            skipped = true;
+        else
+            EXPECT_EQ(status, 0);
+    }
+    if (skipped)
+        GTEST_SKIP() << "no mount namespace here (needs root) for the file mounted over the store";
 }
 
 TEST_F(StoreSafetyTest, WhatAKilledWriterLeftIsRemovedAtTheNextWrite)

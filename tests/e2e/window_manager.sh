@@ -69,6 +69,10 @@ cat >"$work/openbox.xml" <<'END'
 END
 start_x 1280x1024
 start_wm --config-file "$work/openbox.xml"
+for _ in $(seq 100); do
+    xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824' && break
+    sleep 0.05
+done
 xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824' || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
 start_kubaro
 expect_centred "$win" "the main window" 1280 824 200

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -234,6 +235,15 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
         if (c.linked) {
             ASSERT_TRUE(QFile::link(node, path));
         }
+        // A pipe with a writer that has left bytes in it, which are not the
+        // store's to take.
+        const QByteArray inPipe = "[Sets]\nLevel=1\n[unfinished";
+        int pipeEnd = -1;
+        if (c.kind == S_IFIFO) {
+            pipeEnd = open(QFile::encodeName(at).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(pipeEnd, 0);
+            ASSERT_EQ(write(pipeEnd, inPipe.constData(), inPipe.size()), inPipe.size());
+        }
         // Neither the read nor the write may block on a pipe.
         const int status = inChild([&] {
             alarm(10);
@@ -252,6 +262,11 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
         } else {
             ASSERT_EQ(lstat(QFile::encodeName(at).constData(), &info), 0);
             EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+        }
+        if (pipeEnd >= 0) {
+            char left[100];
+            EXPECT_EQ(QByteArray(left, std::max<ssize_t>(0, read(pipeEnd, left, sizeof left))), inPipe);
+            close(pipeEnd);
         }
         // Nothing made beside either but the lock, beside the file itself:
         // no temporary file, no target.

@@ -6,8 +6,10 @@
 // answers can keep the program from starting.
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -574,6 +576,46 @@ TEST_F(RaiseTest, AConnectionWithoutALineIsDroppedUnanswered)
     EXPECT_FALSE(later({"after_TIME7", {}}));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], (LaunchIds{"after_TIME7", {}}));
+}
+
+namespace {
+
+// The processor time this process has used so far, user and system, in
+// seconds, as the kernel counts it.
+double cpuSeconds()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // After the name in parentheses: state is the third field, utime the
+    // fourteenth and stime the fifteenth.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+TEST_F(RaiseTest, TheRunningCopyIdlesAfterRaisesAndDroppedConnections)
+{
+    EXPECT_FALSE(later({"first_TIME1", {}}));
+    EXPECT_TRUE(exchange("hello world\n", false).closed);
+    EXPECT_TRUE(exchange("raise startup=x_TIME1", true).closed);
+    EXPECT_TRUE(exchange({}, true).closed);
+    ASSERT_EQ(asked.size(), 2u);
+    // A second of the event loop with nothing to do: a connection still
+    // watched after it ended would wake it without end, a whole core's worth.
+    const double before = cpuSeconds();
+    ASSERT_GE(before, 0);
+    QEventLoop idle;
+    QTimer::singleShot(1500, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_LT(cpuSeconds() - before, 0.3);
+    // And the running copy still answers.
+    EXPECT_FALSE(later({"after_TIME2", {}}));
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 TEST_F(RaiseTest, ACopyOfAnotherUserIsNotAnswered)

@@ -59,6 +59,23 @@ for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 
 [ "$(xdotool getwindowfocus)" = "$win" ] || fail "the running copy did not take the focus"
 active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
 [ "$((active))" = "$win" ] || fail "the window manager names $active active, not $client"
+
+# A launcher that stamps no time in its id (a terminal's, say): the running
+# copy still ends the sequence and comes to the front.
+xdotool windowfocus --sync "$other"
+[ "$(xdotool getwindowfocus)" = "$other" ] || fail "the other window did not take the focus back"
+untimed="kubaro-test/kubaro/$$-1-localhost"
+"$notify" send "new: ID=$untimed NAME=Kubaro BIN=kubaro SCREEN=0" || fail "no new: message"
+DESKTOP_STARTUP_ID=$untimed timeout 10 "$kubaro" >"$work/third.log" 2>&1 || fail "third copy did not end cleanly"
+[ ! -s "$work/third.log" ] || fail "third copy printed: $(cat "$work/third.log")"
+for _ in $(seq 50); do
+    grep -qF " startup: remove: ID=$untimed" "$work/root.log" && [ "$(xdotool getwindowfocus)" = "$win" ] && break
+    sleep 0.1
+done
+grep -qF " startup: remove: ID=$untimed" "$work/root.log" \
+    || fail "the sequence without a time was not ended: $(cat "$work/root.log")"
+[ "$(xdotool getwindowfocus)" = "$win" ] || fail "a launch without a time did not bring the running copy to the front"
+if grep -F " unbegun: " "$work/root.log"; then fail "a startup message was sent without its beginning"; fi
 kill -0 "$app_pid" || fail "the first copy is gone"
 [ ! -s "$work/kubaro.log" ] || fail "the first copy printed: $(cat "$work/kubaro.log")"
 echo "PASS"

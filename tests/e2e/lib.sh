@@ -83,6 +83,7 @@ start_x() {
 # A real window manager on the server (openbox, which is small): it frames,
 # places and focuses the windows as on a player's desktop. Returns once it
 # has taken over the screen. start_wm [OPENBOX_OPTION...]
+# shellcheck disable=SC2120 # the options are optional: most tests take none
 start_wm() {
     openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
     wm_pid=$!

@@ -7,7 +7,11 @@
 //                              the root window ("startup: TEXT") and each
 //                              request for the focus ("active: window=0x..
 //                              source=N time=T"), each line after the
-//                              milliseconds of the clock; "ready" first
+//                              milliseconds of the clock; "ready" first. A
+//                              message is begun by _NET_STARTUP_INFO_BEGIN,
+//                              as receivers require: pieces that come
+//                              without one are what a receiver drops
+//                              ("unbegun: TEXT")
 //   startup_notify send TEXT   sends one startup-notification message
 //   startup_notify time        prints the X server's present time
 #include <xcb/xcb.h>
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,19 +59,22 @@ int printMessages(xcb_connection_t* c, xcb_screen_t* screen)
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the server has it
     std::printf("ready\n");
     std::fflush(stdout);
-    std::map<xcb_window_t, std::string> pieces;
+    // The text so far of each sender's message, and whether it was begun.
+    std::map<xcb_window_t, std::pair<std::string, bool>> pieces;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             if ((message->type == begin || message->type == more) && message->format == 8) {
-                std::string& text = pieces[message->window];
-                if (message->type == begin)
+                auto& [text, begun] = pieces[message->window];
+                if (message->type == begin) {
                     text.clear();
+                    begun = true;
+                }
                 const char* data = reinterpret_cast<const char*>(message->data.data8);
                 const std::size_t length = strnlen(data, 20);
                 text.append(data, length);
                 if (length < 20) {
-                    std::printf("%lld startup: %s\n", nowMs(), text.c_str());
+                    std::printf("%lld %s: %s\n", nowMs(), begun ? "startup" : "unbegun", text.c_str());
                     pieces.erase(message->window);
                 }
             } else if (message->type == active && message->format == 32) {

@@ -242,7 +242,7 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
         if (c.kind == S_IFIFO) {
             pipeEnd = open(QFile::encodeName(at).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(pipeEnd, 0);
-            ASSERT_EQ(write(pipeEnd, inPipe.constData(), inPipe.size()), inPipe.size());
+            ASSERT_EQ(write(pipeEnd, inPipe.constData(), static_cast<std::size_t>(inPipe.size())), inPipe.size());
         }
         // Neither the read nor the write may block on a pipe.
         const int status = inChild([&] {

@@ -14,7 +14,7 @@
 
 #include "Records.h"
 #include "SettingsStore.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 
@@ -25,14 +25,15 @@ namespace {
 bool fillStore(SettingsStore& store)
 {
     std::string board(441, '1');
-    bool stored =
-        static_cast<bool>(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
-    stored = store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
-             && stored;
+    bool stored = static_cast<bool>(
+        store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    stored =
+        store.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, "Save", "20,20,300,12,0:03:07,2," + board + ";")
+        && stored;
     SettingsStore::Values rows;
     for (int i = 0; i < 20; ++i)
         rows.emplace_back("Rec0" + std::to_string(i), "Оля,про.," + std::to_string(2000 - i) + ",1;");
-    return store.regSetStrings(Root::LocalMachine, layout::kRecordKey, rows) && stored;
+    return store.regSetStrings(Root::LocalMachine, storeKeys::kRecordKey, rows) && stored;
 }
 
 void recordsUpdate(benchmark::State& state)
@@ -72,7 +73,7 @@ void unchangedWrite(benchmark::State& state)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const int before = store.commits();
     for (auto _ : state) {
-        if (!store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"))
+        if (!store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"))
             state.SkipWithError("the store refused the write");
     }
     state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);
@@ -91,7 +92,7 @@ void changedWrite(benchmark::State& state)
     int level = 0;
     for (auto _ : state) {
         level = (level + 1) % 3;
-        if (!store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", std::to_string(level)))
+        if (!store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", std::to_string(level)))
             state.SkipWithError("the store refused the write");
     }
     state.counters["files written"] = benchmark::Counter(store.commits() - before, benchmark::Counter::kAvgIterations);

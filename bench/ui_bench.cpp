@@ -83,7 +83,7 @@ void pickAndJumpLevel2(benchmark::State& state)
 BENCHMARK(pickAndJumpLevel2)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
 
 // All 441 cells of the board drawn into the retained image, as a new game,
-// a restore or a colour change draws them.
+// a restore or a color change draws them.
 void drawWholeBoardLevel2(benchmark::State& state)
 {
     ShownWindow shown;

@@ -125,7 +125,7 @@ void Game::ApplyColors(const std::string& colorText)
 void Game::StartGame()
 {
     // A Level setting that never named a level (or a store that cannot keep
-    // one) leaves nothing to build from; play the first level then. Colours
+    // one) leaves nothing to build from; play the first level then. Colors
     // likewise: a black palette would hide the board.
     if (m_appliedLevel < 0)
         ApplyLevel(formatNumber(kDefaultLevel));
@@ -145,8 +145,8 @@ void Game::StartGame()
         for (int c = 0; c <= m_state.lastCol(); ++c)
             m_state.cubesLeft += m_state.board.at(c, r) == CellState::Cube;
     }
-    showNumber(Caption::Sqr, m_state.cubesLeft);
-    showNumber(Caption::Sum, m_state.score);
+    showNumber(Caption::CubesLeft, m_state.cubesLeft);
+    showNumber(Caption::Score, m_state.score);
     DrawBoard();
 }
 
@@ -163,8 +163,8 @@ void Game::restore(const RestoredGame& game)
     m_state.score = game.score;
     m_state.moveCount = game.moveCount;
     m_state.clock = game.clock;
-    showNumber(Caption::Sum, m_state.score);
-    showNumber(Caption::Hod, m_state.moveCount);
+    showNumber(Caption::Score, m_state.score);
+    showNumber(Caption::Move, m_state.moveCount);
     m_view.setCaption(Caption::Time, m_state.clock.timeText);
     StartGame();
 }
@@ -174,18 +174,18 @@ void Game::ResetGame()
     const bool restoring = m_state.restoring;
     // A restore has already filled in the score, move number and time, and
     // shown them; keep them for the one game start that it serves.
-    m_view.setCaption(Caption::Sqr, "0");
+    m_view.setCaption(Caption::CubesLeft, "0");
     if (!restoring) {
-        m_view.setCaption(Caption::Sum, "0");
-        m_view.setCaption(Caption::Hod, "0");
+        m_view.setCaption(Caption::Score, "0");
+        m_view.setCaption(Caption::Move, "0");
     }
-    m_view.setCaption(Caption::Var, "0");
+    m_view.setCaption(Caption::Jumps, "0");
     if (!restoring)
         m_view.setCaption(Caption::Time, "00:00");
 
-    m_view.setTimer(Timer::SelSqr, 0);
+    m_view.setTimer(Timer::Blink, 0);
     m_view.setTimer(Timer::Clock, 0);
-    m_view.setTimer(Timer::EndG, 0);
+    m_view.setTimer(Timer::GameEnd, 0);
 
     if (!restoring) {
         m_state.clock = Clock{};
@@ -245,7 +245,7 @@ void Game::picPano_MouseDown(float x, float y)
 
     if (m_state.selActive) {
         // The second press cancels the pick, even when it lands on a cube.
-        m_view.setTimer(Timer::SelSqr, 0);
+        m_view.setTimer(Timer::Blink, 0);
         m_state.blinkOn = false;
         ClearSelection(m_state.blinkCol, m_state.blinkRow);
         m_state.selActive = false;
@@ -261,7 +261,7 @@ void Game::picPano_MouseDown(float x, float y)
     m_state.blinkOn = true;
     m_state.blinkCol = cell->col;
     m_state.blinkRow = cell->row;
-    m_view.setTimer(Timer::SelSqr, kBlinkPeriodMs);
+    m_view.setTimer(Timer::Blink, kBlinkPeriodMs);
     DrawSelection(cell->col, cell->row);
     m_state.selActive = true;
     CountMoves();
@@ -299,9 +299,9 @@ void Game::MakeJump(int targetCol, int targetRow, int sourceCol, int sourceRow)
     m_state.moveCount = saturatingAdd(m_state.moveCount, 1);
     m_state.score = saturatingAdd(m_state.score, kPointsPerJump);
 
-    showNumber(Caption::Sqr, m_state.cubesLeft);
-    showNumber(Caption::Hod, m_state.moveCount);
-    showNumber(Caption::Sum, m_state.score);
+    showNumber(Caption::CubesLeft, m_state.cubesLeft);
+    showNumber(Caption::Move, m_state.moveCount);
+    showNumber(Caption::Score, m_state.score);
 }
 
 void Game::CountMoves()
@@ -309,16 +309,16 @@ void Game::CountMoves()
     const int n = countJumps(m_state.moveGrid());
 
     if (n > 0) {
-        showNumber(Caption::Var, n);
+        showNumber(Caption::Jumps, n);
         return;
     }
 
     m_state.inGame = false;
-    m_view.setCaption(Caption::Var, kNoJumpsText);
+    m_view.setCaption(Caption::Jumps, kNoJumpsText);
     m_state.score = saturatingAdd(m_state.score, -static_cast<std::int64_t>(kPenaltyPerCube) * m_state.cubesLeft);
-    showNumber(Caption::Sum, m_state.score);
+    showNumber(Caption::Score, m_state.score);
     m_view.setTimer(Timer::Clock, 0);
-    m_view.setTimer(Timer::EndG, kEndGameDelayMs);
+    m_view.setTimer(Timer::GameEnd, kEndGameDelayMs);
 }
 
 void Game::tmrClock_Timer()

@@ -10,20 +10,20 @@
 
 namespace kubaro {
 
-// The panel captions that the game writes.
+// The panel captions that the game writes, each with its label.
 enum class Caption {
-    Sqr,  // cubes left
-    Sum,  // score
-    Hod,  // move number
-    Var,  // jumps available
-    Time, // elapsed time
+    CubesLeft, // lblSqr: the cubes left on the board
+    Score,     // lblSum
+    Move,      // lblHod: the number of the move
+    Jumps,     // lblVar: the jumps that can be made
+    Time,      // lblTime: the playing time
 };
 
 // The three timers of the main window.
 enum class Timer {
-    SelSqr, // blink of the picked cube, 600 ms
-    Clock,  // game clock, 100 ms
-    EndG,   // delay from the end of a game to the records update, 1500 ms
+    Blink,   // tmrSelSqr: the blink of the picked cube, 600 ms
+    Clock,   // tmrClock: the game clock, 100 ms
+    GameEnd, // tmrEndG: the delay from the end of a game to the records update, 1500 ms
 };
 
 inline constexpr int kBlinkPeriodMs = 600;

@@ -17,7 +17,7 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The seven drawing colours. All black until a colour scheme is applied.
+// The seven drawing colors. All black until a color scheme is applied.
 struct Palette {
     enum Entry : std::size_t {
         VoidFill = 0,
@@ -34,7 +34,7 @@ struct Palette {
     bool operator==(const Palette&) const = default;
 };
 
-// A cube colour, as the Color setting names it: 0 blue, 1 violet, 2 orange,
+// A cube color, as the Color setting names it: 0 blue, 1 violet, 2 orange,
 // 3 brown.
 using ColorScheme = int;
 inline constexpr int kColorSchemeCount = 4;

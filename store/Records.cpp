@@ -6,7 +6,7 @@
 #include <QFile>
 
 #include "NumberText.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 #include "TextItems.h"
 
 namespace kubaro {
@@ -42,7 +42,7 @@ RecordRow defaultRecordRow()
 
 std::string recordValueName(int index)
 {
-    return std::string(layout::kRecordValuePrefix) + formatNumber(index);
+    return std::string(storeKeys::kRecordValuePrefix) + formatNumber(index);
 }
 
 std::vector<std::string> SplitRecordValue(std::string_view value)
@@ -192,7 +192,7 @@ RecordValues readRecordValues(SettingsStore& store)
     RecordValues read;
     SettingsStore::Values defaults;
     for (int i = 0; i < kRecordRows; ++i) {
-        std::string value = store.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i));
+        std::string value = store.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, recordValueName(i));
         if (value.empty()) {
             value = kDefaultRecordValue;
             defaults.emplace_back(recordValueName(i), value);
@@ -200,7 +200,7 @@ RecordValues readRecordValues(SettingsStore& store)
         read.values.push_back(std::move(value));
     }
     if (!defaults.empty())
-        read.defaults = store.regSetMissingStrings(Root::LocalMachine, layout::kRecordKey, defaults);
+        read.defaults = store.regSetMissingStrings(Root::LocalMachine, storeKeys::kRecordKey, defaults);
     return read;
 }
 
@@ -214,7 +214,7 @@ std::optional<RecordTable> storedTable(const SettingsStore& store)
     names.reserve(kRecordRows);
     for (int i = 0; i < kRecordRows; ++i)
         names.push_back(recordValueName(i));
-    const SettingsStore::ReadValues read = store.regGetStrings(Root::LocalMachine, layout::kRecordKey, names);
+    const SettingsStore::ReadValues read = store.regGetStrings(Root::LocalMachine, storeKeys::kRecordKey, names);
     if (!read.read)
         return std::nullopt;
     RecordTable table;
@@ -267,7 +267,7 @@ WriteResult RecordsUpdate::writeBack()
     SettingsStore::Values values;
     for (int i = 0; i < kRecordRows; ++i)
         values.emplace_back(recordValueName(i), recordValue(table[static_cast<std::size_t>(i)]));
-    WriteResult written = m_store.regSetStrings(Root::LocalMachine, layout::kRecordKey, values);
+    WriteResult written = m_store.regSetStrings(Root::LocalMachine, storeKeys::kRecordKey, values);
     removeFiles();
     return written;
 }

@@ -6,7 +6,7 @@
 #include "Game.h"
 #include "Levels.h"
 #include "NumberText.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 #include "TextItems.h"
 
 namespace kubaro {
@@ -92,12 +92,12 @@ std::optional<RestoredGame> parseSaveText(std::string_view text)
 
 std::string readSavedGame(const SettingsStore& store)
 {
-    return store.RegGetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue);
+    return store.RegGetString(Root::LocalMachine, storeKeys::kSaveKey, storeKeys::kSaveValue);
 }
 
 WriteResult writeSavedGame(SettingsStore& store, const std::string& text)
 {
-    return store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, text);
+    return store.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, storeKeys::kSaveValue, text);
 }
 
 } // namespace kubaro

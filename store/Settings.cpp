@@ -6,7 +6,7 @@
 #include "Levels.h"
 #include "NumberText.h"
 #include "Palette.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 namespace kubaro {
 
@@ -14,7 +14,7 @@ namespace {
 
 std::string_view valueName(Setting setting)
 {
-    return setting == Setting::Level ? layout::kLevelValue : layout::kColorValue;
+    return setting == Setting::Level ? storeKeys::kLevelValue : storeKeys::kColorValue;
 }
 
 } // namespace
@@ -26,8 +26,8 @@ std::string defaultText(Setting setting)
 
 StoredSettings readSettings(const SettingsStore& store)
 {
-    return {store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Level)),
-            store.RegGetString(Root::LocalMachine, layout::kSetsKey, valueName(Setting::Color))};
+    return {store.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, valueName(Setting::Level)),
+            store.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, valueName(Setting::Color))};
 }
 
 WriteResult storeMissingDefaults(SettingsStore& store, const StoredSettings& found)
@@ -39,12 +39,12 @@ WriteResult storeMissingDefaults(SettingsStore& store, const StoredSettings& fou
         defaults.emplace_back(valueName(Setting::Color), defaultText(Setting::Color));
     if (defaults.empty())
         return {};
-    return store.regSetMissingStrings(Root::LocalMachine, layout::kSetsKey, defaults);
+    return store.regSetMissingStrings(Root::LocalMachine, storeKeys::kSetsKey, defaults);
 }
 
 WriteResult saveSetting(SettingsStore& store, Setting setting, std::string_view text)
 {
-    return store.RegSetString(Root::LocalMachine, layout::kSetsKey, valueName(setting), text);
+    return store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, valueName(setting), text);
 }
 
 } // namespace kubaro

@@ -17,7 +17,7 @@ enum class Setting {
 };
 
 // The text a setting is stored with when it is found empty: the model's
-// default level and colour scheme.
+// default level and color scheme.
 std::string defaultText(Setting setting);
 
 // Both settings' stored texts, exactly as read; "" for one not stored.

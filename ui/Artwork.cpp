@@ -45,7 +45,7 @@ void paintAppIcon(QPainter& painter, const QRectF& box)
                 continue;
             const QRectF r(origin.x() + col * cell, origin.y() + row * cell, cell, cell);
             if (col == kIconCells / 2 && row == kIconCells / 2) {
-                // The hole: a ring of the cell's colour round a transparent middle.
+                // The hole: a ring of the cell's color round a transparent middle.
                 const qreal ring = std::max(bevel, std::round(cell * dpr / 4) / dpr);
                 QPainterPath path;
                 path.addRect(r);
@@ -71,13 +71,13 @@ QByteArray appIconSvg()
     constexpr int cell = 12;
     constexpr int origin = 2;
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
-    const auto rect = [&svg](double x, double y, double w, double h, const char* colour) {
+    const auto rect = [&svg](double x, double y, double w, double h, const char* color) {
         svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
                    .arg(x)
                    .arg(y)
                    .arg(w)
                    .arg(h)
-                   .arg(QLatin1String(colour))
+                   .arg(QLatin1String(color))
                    .toUtf8();
     };
     for (int row = 0; row < kIconCells; ++row) {

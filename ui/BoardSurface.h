@@ -29,7 +29,7 @@ public:
     void place(const LevelSpec& level);
     // Where place() puts the surface for a level, in pixels of the main window.
     static QRect placement(const LevelSpec& level);
-    // Clear to the background colour.
+    // Clear to the background color.
     void clear();
     // Make the image anew when the screen's device pixel ratio is no longer
     // the one it was made for; true when it was, and it is now clear.

@@ -61,13 +61,13 @@ QFont creditFont()
 
 namespace {
 
-// The relative luminance of a colour, from 0 (black) to 1 (white).
-double luminance(const QColor& colour)
+// The relative luminance of a color, from 0 (black) to 1 (white).
+double luminance(const QColor& color)
 {
     const auto channel = [](double value) {
         return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
     };
-    const QColor rgb = colour.toRgb();
+    const QColor rgb = color.toRgb();
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
 
@@ -87,11 +87,11 @@ bool kubaro::ui::isDarkTheme(const QPalette& palette)
     return luminance(palette.color(QPalette::Window)) < luminance(palette.color(QPalette::WindowText));
 }
 
-QColor kubaro::ui::readableOn(const QColor& colour, const QColor& background)
+QColor kubaro::ui::readableOn(const QColor& color, const QColor& background)
 {
-    if (contrastRatio(colour, background) >= kReadableContrast)
-        return colour;
-    const QColor hsl = colour.toHsl();
+    if (contrastRatio(color, background) >= kReadableContrast)
+        return color;
+    const QColor hsl = color.toHsl();
     const bool lighter = luminance(background) < 0.18; // nearer black than white
     QColor candidate = hsl;
     for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255; lightness += lighter ? 1 : -1) {
@@ -102,12 +102,12 @@ QColor kubaro::ui::readableOn(const QColor& colour, const QColor& background)
     return candidate.toRgb();
 }
 
-void kubaro::ui::setTextColour(QWidget& label, const QColor& colour, const QPalette& theme)
+void kubaro::ui::setTextColor(QWidget& label, const QColor& color, const QPalette& theme)
 {
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText,
-                     isDarkTheme(theme) ? readableOn(colour, theme.color(QPalette::Window)) : colour);
-    label.setPalette(colours);
+    QPalette colors = label.palette();
+    colors.setColor(QPalette::WindowText,
+                    isDarkTheme(theme) ? readableOn(color, theme.color(QPalette::Window)) : color);
+    label.setPalette(colors);
 }
 
 void kubaro::ui::drawFocusFrame(QWidget& widget, const QRect& around)

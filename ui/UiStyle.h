@@ -35,23 +35,23 @@ inline constexpr Qt::WindowFlags kDialogFlags =
 // icon and font, and a fixed client size given in twips.
 void setUpWindow(QWidget& window, const QString& name, const QString& title, int widthTwips, int heightTwips);
 
-// The contrast of two colours as the eye sees it, from 1 (the same) to 21
+// The contrast of two colors as the eye sees it, from 1 (the same) to 21
 // (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
 // A theme with light text on a dark window.
 bool isDarkTheme(const QPalette& palette);
-// The colour itself where it reads well enough on the background (4.5:1);
+// The color itself where it reads well enough on the background (4.5:1);
 // otherwise the same hue, lighter on a dark background or darker on a light
 // one, just enough to read.
-QColor readableOn(const QColor& colour, const QColor& background);
-// Gives a label's text a colour of its own. On a dark theme the colour is
-// made readable on the theme's window colour; on a light one it is kept
+QColor readableOn(const QColor& color, const QColor& background);
+// Gives a label's text a color of its own. On a dark theme the color is
+// made readable on the theme's window color; on a light one it is kept
 // exactly. The theme is that of the label's window: when the desktop switches
 // themes the window has the new palette before its labels do.
-void setTextColour(QWidget& label, const QColor& colour, const QPalette& theme);
+void setTextColor(QWidget& label, const QColor& color, const QPalette& theme);
 
 // Draws the style's focus frame around the rectangle (in widget's
-// coordinates), in widget's colours, while widget has the keyboard focus.
+// coordinates), in widget's colors, while widget has the keyboard focus.
 void drawFocusFrame(QWidget& widget, const QRect& around);
 
 // A warning in a modal box over owner, under a caption of its own (never the

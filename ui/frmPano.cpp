@@ -49,7 +49,7 @@ protected:
     }
 };
 
-// Colours of the panel's figures.
+// Colors of the panel's figures.
 const QColor kScoreColor(0, 128, 0);
 const QColor kJumpsColor(192, 0, 0);
 const QColor kCreditColor(130, 130, 130);
@@ -68,8 +68,8 @@ struct SettingItem {
     const char* name;
     const char* caption;
 };
-// The level menu's items, in the order of the levels; the colour menu's, in
-// the order of the colour schemes. Each item carries its value as its data.
+// The level menu's items, in the order of the levels; the color menu's, in
+// the order of the color schemes. Each item carries its value as its data.
 const std::array<SettingItem, kLevelCount> kLevelItems = {
     {{"mnuUrovN", "Начинающий"}, {"mnuUrovL", "Любитель"}, {"mnuUrovP", "Профессионал"}}};
 const std::array<SettingItem, kColorSchemeCount> kColorItems = {
@@ -181,7 +181,7 @@ void frmPano::createPanel(QWidget* client)
     lblMain->setGeometry(twipsRect(120, 5660, 1695, 255));
     lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMain->setFont(creditFont());
-    colourPanel();
+    colorPanel();
 }
 
 void frmPano::createFigures(QWidget* panel)
@@ -195,36 +195,36 @@ void frmPano::createFigures(QWidget* panel)
         value->setFocusPolicy(Qt::TabFocus);
         return value;
     };
-    lblSqr = figure("lblSqr", Caption::Sqr, 120);
-    lblSum = figure("lblSum", Caption::Sum, 600);
-    lblHod = figure("lblHod", Caption::Hod, 1080);
-    lblVar = figure("lblVar", Caption::Var, 1560);
+    lblSqr = figure("lblSqr", Caption::CubesLeft, 120);
+    lblSum = figure("lblSum", Caption::Score, 600);
+    lblHod = figure("lblHod", Caption::Move, 1080);
+    lblVar = figure("lblVar", Caption::Jumps, 1560);
     lblTime = figure("lblTime", Caption::Time, 2040);
-    setCaption(Caption::Sqr, "0");
-    setCaption(Caption::Sum, "0");
-    setCaption(Caption::Hod, "0");
-    setCaption(Caption::Var, "0");
+    setCaption(Caption::CubesLeft, "0");
+    setCaption(Caption::Score, "0");
+    setCaption(Caption::Move, "0");
+    setCaption(Caption::Jumps, "0");
     setCaption(Caption::Time, "00:00");
 }
 
-void frmPano::colourPanel()
+void frmPano::colorPanel()
 {
-    // The system's colours come from the theme. An active title bar's colour
-    // is the theme's link colour: the colour it gives text that must stand out
+    // The system's colors come from the theme. An active title bar's color
+    // is the theme's link color: the color it gives text that must stand out
     // as active, which every theme keeps readable on its own background.
     const QPalette& theme = palette();
-    setTextColour(*lblSqr, theme.color(QPalette::Highlight), theme);
-    setTextColour(*lblSum, kScoreColor, theme);
-    setTextColour(*lblHod, theme.color(QPalette::Link), theme);
-    setTextColour(*lblVar, kJumpsColor, theme);
-    setTextColour(*lblTime, theme.color(QPalette::Link), theme);
-    setTextColour(*lblMain, kCreditColor, theme);
+    setTextColor(*lblSqr, theme.color(QPalette::Highlight), theme);
+    setTextColor(*lblSum, kScoreColor, theme);
+    setTextColor(*lblHod, theme.color(QPalette::Link), theme);
+    setTextColor(*lblVar, kJumpsColor, theme);
+    setTextColor(*lblTime, theme.color(QPalette::Link), theme);
+    setTextColor(*lblMain, kCreditColor, theme);
 }
 
 void frmPano::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange && lblMain)
-        colourPanel(); // the desktop changed its theme
+        colorPanel(); // the desktop changed its theme
     QMainWindow::changeEvent(event);
 }
 
@@ -558,16 +558,16 @@ void frmPano::setCaption(Caption caption, const std::string& text)
 {
     QLabel* label = nullptr;
     switch (caption) {
-    case Caption::Sqr: label = lblSqr; break;
-    case Caption::Sum: label = lblSum; break;
-    case Caption::Hod: label = lblHod; break;
-    case Caption::Var: label = lblVar; break;
+    case Caption::CubesLeft: label = lblSqr; break;
+    case Caption::Score: label = lblSum; break;
+    case Caption::Move: label = lblHod; break;
+    case Caption::Jumps: label = lblVar; break;
     case Caption::Time: label = lblTime; break;
     }
     const QString shown = QString::fromStdString(text);
     label->setText(shown);
     label->setAccessibleName(figureCaption(caption) + QLatin1Char(' ') + shown);
-    if (caption == Caption::Sqr)
+    if (caption == Caption::CubesLeft)
         describeBoard();
 }
 
@@ -587,7 +587,7 @@ void frmPano::describeBoard()
 
 void frmPano::setTimer(Timer timer, int periodMs)
 {
-    QTimer* t = timer == Timer::Clock ? &tmrClock : timer == Timer::SelSqr ? &tmrSelSqr : &tmrEndG;
+    QTimer* t = timer == Timer::Clock ? &tmrClock : timer == Timer::Blink ? &tmrSelSqr : &tmrEndG;
     if (periodMs > 0)
         t->start(periodMs);
     else

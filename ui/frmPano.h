@@ -85,9 +85,9 @@ private:
     void createBoard(QWidget* client);
     void createPanel(QWidget* client);
     void createFigures(QWidget* panel);
-    // The panel's figures and credit line in their colours, readable on the
+    // The panel's figures and credit line in their colors, readable on the
     // theme's background.
-    void colourPanel();
+    void colorPanel();
     void createButtons(QWidget* panel);
     void createMenus();
     void createTimers();
@@ -103,7 +103,7 @@ private:
     void mnuRecords_Click();
     void mnuHelp_Click();
     void mnuExit_Click();
-    // The level and colour items: check the item, store its value, then
+    // The level and color items: check the item, store its value, then
     // start a game (asking first when one is in progress).
     void chooseSetting(Setting setting, QAction* item);
     bool Form_QueryUnload();

@@ -128,8 +128,8 @@ void frmRes::createRow(QWidget* frame, int i)
         label->setTextFormat(Qt::PlainText); // a stored name is never markup
         (*arrays[k])[row] = label;
     }
-    setTextColour(*lblSum[row], palette().color(QPalette::Highlight), palette());
-    setTextColour(*lblSqr[row], kCubesColor, palette());
+    setTextColor(*lblSum[row], palette().color(QPalette::Highlight), palette());
+    setTextColor(*lblSqr[row], kCubesColor, palette());
 }
 
 void frmRes::Form_Load(SettingsStore& store)

@@ -12,7 +12,7 @@ namespace kubaro::ui {
 
 // The six questions of the confirmation dialog.
 enum class DialogMode : std::uint8_t {
-    NewGame = 0,    // a new game, a level or a colour while a game runs
+    NewGame = 0,    // a new game, a level or a color while a game runs
     PlayAgain = 1,  // after a finished game
     ExitInGame = 2, // closing the window while a game runs
     Exit = 3,       // closing the window while idle

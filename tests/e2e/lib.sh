@@ -214,13 +214,13 @@ pixel() {
     convert "$work/shot.png" -format '%[pixel:p{'"$1,$2"'}]' info: | sed 's/^srgb(//; s/)$//; s/ //g'
 }
 
-cell_colour() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
+cell_color() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
 
-# The cell shows the colour within a few seconds (a busy machine draws late).
+# The cell shows the color within a few seconds (a busy machine draws late).
 expect_cell() {
     local got
     for _ in $(seq 30); do
-        got=$(cell_colour "$1" "$2")
+        got=$(cell_color "$1" "$2")
         [ "$got" = "$3" ] && return 0
         sleep 0.1
         shoot

@@ -110,7 +110,7 @@ for row in 0 1 2; do
     marks+=("$(convert "$work/shot.png" -crop 16x16+$((mx + 5))+$((my + 3 + row * 22)) -unique-colors -format '%w' info:)")
 done
 { [ "${marks[1]}" -gt 1 ] && [ "${marks[2]}" -gt 1 ]; } \
-    || fail "the unchecked levels show no box for a check mark (colours: ${marks[*]})"
+    || fail "the unchecked levels show no box for a check mark (colors: ${marks[*]})"
 xdotool key Escape Escape Escape
 sleep 0.3
 

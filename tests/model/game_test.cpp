@@ -25,10 +25,10 @@ TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
         start(row.level);
         EXPECT_TRUE(st().inGame);
         EXPECT_TRUE(view.saveEnabled);
-        EXPECT_EQ(view.caption(Caption::Sqr), row.cubes);
-        EXPECT_EQ(view.caption(Caption::Sum), row.score);
-        EXPECT_EQ(view.caption(Caption::Hod), "0");
-        EXPECT_EQ(view.caption(Caption::Var), "4");
+        EXPECT_EQ(view.caption(Caption::CubesLeft), row.cubes);
+        EXPECT_EQ(view.caption(Caption::Score), row.score);
+        EXPECT_EQ(view.caption(Caption::Move), "0");
+        EXPECT_EQ(view.caption(Caption::Jumps), "4");
         EXPECT_EQ(view.caption(Caption::Time), "00:00");
         EXPECT_EQ(view.timer(Timer::Clock), kClockPeriodMs);
         EXPECT_EQ(view.checkedLevel, row.level);
@@ -46,7 +46,7 @@ TEST_F(GameFixture, GameStartDrawsTheBoardThenCountsThenStartsTheClock)
     const auto firstDraw = std::find(view.log.begin(), view.log.end(), "draw 0 0 Void");
     ASSERT_NE(firstDraw, view.log.end());
     const Lines tail(view.log.end() - 3, view.log.end());
-    EXPECT_EQ(tail, (Lines{"draw 6 6 Void", "caption Var 4", "timer Clock 100"}));
+    EXPECT_EQ(tail, (Lines{"draw 6 6 Void", "caption Jumps 4", "timer Clock 100"}));
     // Rows outer, columns inner.
     EXPECT_EQ(*(firstDraw + 1), "draw 1 0 Void");
     EXPECT_EQ(*(firstDraw + 7), "draw 0 1 Void");
@@ -67,14 +67,14 @@ TEST_F(GameFixture, EachOfTheFourOpeningJumpsOfEachLevel)
             const int mc = (sc + m) / 2;
             const int mr = (sr + m) / 2;
             const Lines expectedStart{
-                "timer SelSqr 0",
+                "timer Blink 0",
                 "draw " + std::to_string(sc) + " " + std::to_string(sr) + " Cube",
                 "draw " + std::to_string(mc) + " " + std::to_string(mr) + " Empty",
                 "draw " + std::to_string(sc) + " " + std::to_string(sr) + " Empty",
                 "draw " + std::to_string(m) + " " + std::to_string(m) + " Cube",
-                "caption Sqr " + std::to_string(info.cubesAtStart() - 1),
-                "caption Hod 1",
-                "caption Sum " + std::to_string(info.scoreBase + 10),
+                "caption CubesLeft " + std::to_string(info.cubesAtStart() - 1),
+                "caption Move 1",
+                "caption Score " + std::to_string(info.scoreBase + 10),
             };
             const Lines got = view.since(mark);
             ASSERT_EQ(got.size(), expectedStart.size() + 1);
@@ -95,15 +95,15 @@ TEST_F(GameFixture, BeginnerGamePlayedToOneCube)
         jump(step.fromCol, step.fromRow, step.toCol, step.toRow);
     }
     EXPECT_FALSE(st().inGame);
-    EXPECT_EQ(view.caption(Caption::Var), "Нет");
-    EXPECT_EQ(view.caption(Caption::Sqr), "1");
-    EXPECT_EQ(view.caption(Caption::Hod), "31");
-    EXPECT_EQ(view.caption(Caption::Sum), "300");
+    EXPECT_EQ(view.caption(Caption::Jumps), "Нет");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "1");
+    EXPECT_EQ(view.caption(Caption::Move), "31");
+    EXPECT_EQ(view.caption(Caption::Score), "300");
     EXPECT_EQ(st().score, 300);
     EXPECT_EQ(view.timer(Timer::Clock), 0);
-    EXPECT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+    EXPECT_EQ(view.timer(Timer::GameEnd), kEndGameDelayMs);
     const Lines last(view.log.end() - 4, view.log.end());
-    EXPECT_EQ(last, (Lines{"caption Var Нет", "caption Sum 300", "timer Clock 0", "timer EndG 1500"}));
+    EXPECT_EQ(last, (Lines{"caption Jumps Нет", "caption Score 300", "timer Clock 0", "timer GameEnd 1500"}));
 
     // Once the game is over the board takes no presses.
     const std::size_t mark = view.log.size();
@@ -117,11 +117,11 @@ TEST_F(GameFixture, GameEndedEarlyLosesTenPointsPerCubeLeft)
     // Two cubes apart can never meet: the game is over at its start.
     startFromPicture({"C.C", "...", "..."}, 50);
     EXPECT_FALSE(st().inGame);
-    EXPECT_EQ(view.caption(Caption::Var), "Нет");
+    EXPECT_EQ(view.caption(Caption::Jumps), "Нет");
     EXPECT_EQ(st().score, 50 - 20);
     // Its clock never starts.
     EXPECT_EQ(view.timer(Timer::Clock), 0);
-    EXPECT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+    EXPECT_EQ(view.timer(Timer::GameEnd), kEndGameDelayMs);
 }
 
 TEST_F(GameFixture, DiagonalJumpIsMadeButNotCounted)
@@ -131,16 +131,16 @@ TEST_F(GameFixture, DiagonalJumpIsMadeButNotCounted)
     EXPECT_EQ(st().board.at(6, 6), CellState::Cube);
     EXPECT_EQ(st().board.at(5, 5), CellState::Empty);
     EXPECT_EQ(st().board.at(4, 4), CellState::Empty);
-    EXPECT_EQ(view.caption(Caption::Sqr), "131");
-    EXPECT_EQ(view.caption(Caption::Hod), "1");
-    EXPECT_EQ(view.caption(Caption::Sum), "60");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "131");
+    EXPECT_EQ(view.caption(Caption::Move), "1");
+    EXPECT_EQ(view.caption(Caption::Score), "60");
     // Four row or column jumps into each of the two holes.
-    EXPECT_EQ(view.caption(Caption::Var), "8");
+    EXPECT_EQ(view.caption(Caption::Jumps), "8");
 
     // A position whose only jump is diagonal is a finished game.
     startFromPicture({"C..", ".C.", "..E"});
     EXPECT_FALSE(st().inGame);
-    EXPECT_EQ(view.caption(Caption::Var), "Нет");
+    EXPECT_EQ(view.caption(Caption::Jumps), "Нет");
 }
 
 TEST_F(GameFixture, AJumpGoesTwoCellsOverACubeAndNothingElseIsOne)
@@ -197,23 +197,23 @@ TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
         {"no pick, Void", {-1, -1}, centre(0), centre(0), {}, false},
         {"no pick, Empty", {-1, -1}, centre(3), centre(3), {}, false},
         {"no pick, off the grid", {-1, -1}, 378.4f, centre(3), {}, false},
-        {"no pick, Cube", {-1, -1}, centre(3), centre(1), {"timer SelSqr 600", "draw 3 1 Lit", "caption Var 4"}, true},
-        {"picked, the same cube", {3, 1}, centre(3), centre(1), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
-        {"picked, another cube", {3, 1}, centre(2), centre(2), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
-        {"picked, Void", {3, 1}, centre(0), centre(0), {"timer SelSqr 0", "draw 3 1 Cube"}, false},
-        {"picked, the strip past the last row", {3, 1}, centre(3), 378.6f, {"timer SelSqr 0", "draw 3 1 Cube"}, false},
+        {"no pick, Cube", {-1, -1}, centre(3), centre(1), {"timer Blink 600", "draw 3 1 Lit", "caption Jumps 4"}, true},
+        {"picked, the same cube", {3, 1}, centre(3), centre(1), {"timer Blink 0", "draw 3 1 Cube"}, false},
+        {"picked, another cube", {3, 1}, centre(2), centre(2), {"timer Blink 0", "draw 3 1 Cube"}, false},
+        {"picked, Void", {3, 1}, centre(0), centre(0), {"timer Blink 0", "draw 3 1 Cube"}, false},
+        {"picked, the strip past the last row", {3, 1}, centre(3), 378.6f, {"timer Blink 0", "draw 3 1 Cube"}, false},
         {"picked, Empty too near",
          {3, 2},
          centre(3),
          centre(3),
-         {"timer SelSqr 0", "draw 3 2 Cube", "caption Var 4"},
+         {"timer Blink 0", "draw 3 2 Cube", "caption Jumps 4"},
          false},
         {"picked, Empty in reach",
          {3, 1},
          centre(3),
          centre(3),
-         {"timer SelSqr 0", "draw 3 1 Cube", "draw 3 2 Empty", "draw 3 1 Empty", "draw 3 3 Cube", "caption Sqr 31",
-          "caption Hod 1", "caption Sum 10", "caption Var 3"},
+         {"timer Blink 0", "draw 3 1 Cube", "draw 3 2 Empty", "draw 3 1 Empty", "draw 3 3 Cube", "caption CubesLeft 31",
+          "caption Move 1", "caption Score 10", "caption Jumps 3"},
          false},
     };
     for (const Row& row : rows) {
@@ -225,7 +225,7 @@ TEST_F(GameFixture, PressesPickCancelAndJumpByTheStateTable)
         game.picPano_MouseDown(row.x, row.y);
         EXPECT_EQ(view.since(mark), row.expected);
         EXPECT_EQ(st().selActive, row.pickedAfter);
-        EXPECT_EQ(view.timer(Timer::SelSqr), row.pickedAfter ? kBlinkPeriodMs : 0);
+        EXPECT_EQ(view.timer(Timer::Blink), row.pickedAfter ? kBlinkPeriodMs : 0);
     }
 }
 
@@ -276,9 +276,9 @@ TEST_F(GameFixture, NewGamesStartFromScratch)
     EXPECT_EQ(st().moveCount, 0);
     EXPECT_EQ(st().score, 0);
     EXPECT_FALSE(st().selActive);
-    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
-    EXPECT_EQ(view.caption(Caption::Hod), "0");
-    EXPECT_EQ(view.caption(Caption::Sqr), "32");
+    EXPECT_EQ(view.timer(Timer::Blink), 0);
+    EXPECT_EQ(view.caption(Caption::Move), "0");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "32");
 }
 
 TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
@@ -288,7 +288,7 @@ TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
     game.StartGame();
     EXPECT_EQ(st().lastRow, 20);
     EXPECT_EQ(view.checkedLevel, 2);
-    EXPECT_EQ(view.caption(Caption::Sqr), "376");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "376");
 
     game.applySettings("abc", "1"); // not a number: level 0
     game.StartGame();
@@ -296,17 +296,17 @@ TEST_F(GameFixture, LevelSettingsThatNameNoLevelChangeNothing)
     EXPECT_EQ(st().levelTag, "нач.");
 }
 
-TEST_F(GameFixture, GameStartWithNoLevelOrColourEverAppliedPlaysTheDefaults)
+TEST_F(GameFixture, GameStartWithNoLevelOrColorEverAppliedPlaysTheDefaults)
 {
     for (const char* level : {"", "7"}) {
         RecordingView freshView;
         Game fresh(freshView, [] { return 0; });
         fresh.applySettings(level, "");
         EXPECT_EQ(freshView.checkedLevel, -1);
-        EXPECT_EQ(fresh.state().palette, Palette{}); // black until a colour is applied
+        EXPECT_EQ(fresh.state().palette, Palette{}); // black until a color is applied
         fresh.StartGame();
         EXPECT_EQ(fresh.state().lastRow, 6);
-        EXPECT_EQ(freshView.caption(Caption::Sqr), "32");
+        EXPECT_EQ(freshView.caption(Caption::CubesLeft), "32");
         EXPECT_EQ(freshView.checkedLevel, 0);
         EXPECT_EQ(fresh.state().palette, makePalette(kDefaultColorScheme)); // not a black board
         EXPECT_EQ(freshView.checkedColor, kDefaultColorScheme);
@@ -333,7 +333,7 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
 
     EXPECT_FALSE(st().restoring);
     EXPECT_FALSE(st().selActive);
-    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
+    EXPECT_EQ(view.timer(Timer::Blink), 0);
     EXPECT_EQ(st().cellSize, 18);
     EXPECT_EQ(st().levelTag, "про.");
     EXPECT_EQ(st().score, 250);
@@ -341,10 +341,10 @@ TEST_F(GameFixture, RestoredGameKeepsItsFiguresForOneStart)
     EXPECT_EQ(st().cubesLeft, 375);
     EXPECT_EQ(st().board.at(0, 0), CellState::Void);
     EXPECT_EQ(st().clock.clockMin, 5);
-    EXPECT_EQ(view.caption(Caption::Sum), "250");
-    EXPECT_EQ(view.caption(Caption::Hod), "15");
+    EXPECT_EQ(view.caption(Caption::Score), "250");
+    EXPECT_EQ(view.caption(Caption::Move), "15");
     EXPECT_EQ(view.caption(Caption::Time), "0:05:17");
-    EXPECT_EQ(view.caption(Caption::Sqr), "375");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "375");
 
     // The next start is a plain new game again.
     game.applySettings("2", "1");
@@ -376,8 +376,8 @@ TEST_F(GameFixture, StopGameLeavesTheWindowIdle)
     EXPECT_EQ(got[1], "save off");
     EXPECT_FALSE(st().inGame);
     EXPECT_EQ(view.timer(Timer::Clock), 0);
-    EXPECT_EQ(view.timer(Timer::SelSqr), 0);
-    EXPECT_EQ(view.caption(Caption::Sqr), "0");
+    EXPECT_EQ(view.timer(Timer::Blink), 0);
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "0");
     EXPECT_EQ(view.caption(Caption::Time), "00:00");
     EXPECT_EQ(st().board.at(3, 3), CellState::Void);
 }
@@ -386,9 +386,9 @@ TEST_F(GameFixture, StopGameCancelsTheRecordsDelayOfAnEndedGame)
 {
     startFromPicture({"CCE", "...", "..."});
     jump(0, 0, 2, 0); // the last jump: the records delay starts
-    ASSERT_EQ(view.timer(Timer::EndG), kEndGameDelayMs);
+    ASSERT_EQ(view.timer(Timer::GameEnd), kEndGameDelayMs);
     game.StopGame();
-    EXPECT_EQ(view.timer(Timer::EndG), 0);
+    EXPECT_EQ(view.timer(Timer::GameEnd), 0);
 }
 
 TEST_F(GameFixture, RedrawShowsTheBoardAsItStandsAndNothingWhenIdle)
@@ -432,7 +432,7 @@ TEST_F(GameFixture, EveryNewGameStartsFromItsLevelsOwnLayout)
         EXPECT_EQ(st().lastRow, 6);
         EXPECT_EQ(st().cubesLeft, 32);
         EXPECT_EQ(st().score, 0);
-        EXPECT_EQ(view.caption(Caption::Sum), "0");
+        EXPECT_EQ(view.caption(Caption::Score), "0");
         EXPECT_EQ(st().layout, makeLayout(levels()[0]));
     }
     game.applySettings("2", "1");

@@ -7,7 +7,7 @@
 
 using namespace kubaro;
 
-TEST(Palette, SchemesSetCubeAndLitColoursOnly)
+TEST(Palette, SchemesSetCubeAndLitColorsOnly)
 {
     struct Row {
         ColorScheme scheme;

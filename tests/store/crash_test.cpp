@@ -18,7 +18,7 @@
 #include "Records.h"
 #include "SavedGame.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 
@@ -132,7 +132,7 @@ TEST_F(CrashTest, TheTableIsEntirelyOldOrEntirelyNew)
         std::vector<std::string> table;
         table.reserve(kRecordRows);
         for (int i = 0; i < kRecordRows; ++i)
-            table.push_back(get(layout::kRecordKey, recordValueName(i)));
+            table.push_back(get(storeKeys::kRecordKey, recordValueName(i)));
         // Each kill leaves the table of one whole update, at least as new as
         // the updates the writer said were done: row 1 tells which, and every
         // other row must be that table's.
@@ -162,13 +162,13 @@ TEST_F(CrashTest, RecordsWrittenBeforeACrashSurviveIt)
     for (const KillPoint& point : killPoints(11, 10)) {
         SCOPED_TRACE(testing::Message() << point.generations << " generations + " << point.microseconds << " us");
         writeAndKill(false, point);
-        ASSERT_EQ(get(layout::kRecordKey, "Rec00"), "Победитель,про.,3840,1;");
-        ASSERT_EQ(get(layout::kRecordKey, "Rec019"), std::string(kDefaultRecordValue));
+        ASSERT_EQ(get(storeKeys::kRecordKey, "Rec00"), "Победитель,про.,3840,1;");
+        ASSERT_EQ(get(storeKeys::kRecordKey, "Rec019"), std::string(kDefaultRecordValue));
         const std::string save = readSavedGame(store);
         ASSERT_GE(generationOf(save), point.generations);
         ASSERT_EQ(save, generation(generationOf(save), 99));
     }
     // And the store takes new writes after the crashes.
-    set(layout::kSetsKey, "Level", "2");
-    EXPECT_EQ(SettingsStore(store.filePath()).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "2");
+    set(storeKeys::kSetsKey, "Level", "2");
+    EXPECT_EQ(SettingsStore(store.filePath()).RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "2");
 }

@@ -11,7 +11,7 @@
 
 #include "Records.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 
@@ -26,13 +26,13 @@ protected:
     void storeValues(const Values& values)
     {
         for (std::size_t i = 0; i < values.size(); ++i)
-            set(layout::kRecordKey, recordValueName(static_cast<int>(i)), values[i]);
+            set(storeKeys::kRecordKey, recordValueName(static_cast<int>(i)), values[i]);
     }
     Values storedValues() const
     {
         Values values;
         for (int i = 0; i < kRecordRows; ++i)
-            values.push_back(get(layout::kRecordKey, recordValueName(i)));
+            values.push_back(get(storeKeys::kRecordKey, recordValueName(i)));
         return values;
     }
     void update(const RecordRow& result, const QString& typed, const QString& folder)
@@ -147,7 +147,7 @@ TEST_F(RecordsTest, MergePlacesTheResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int i = 0; i < kRecordRows; ++i)
-            set(layout::kRecordKey, recordValueName(i), "");
+            set(storeKeys::kRecordKey, recordValueName(i), "");
         storeValues(c.before);
         namesAsked = 0;
         update(c.result);
@@ -318,7 +318,7 @@ TEST_F(RecordsTest, ARecordStoredDuringTheNameEntryIsKept)
         // same store.
         SettingsStore other(path);
         EXPECT_TRUE(
-            other.regSetStrings(Root::LocalMachine, layout::kRecordKey,
+            other.regSetStrings(Root::LocalMachine, storeKeys::kRecordKey,
                                 {{recordValueName(1), "BBB,про.,480,2;"}, {recordValueName(2), "P400,нач.,400,1;"}}));
         return std::string("AAA");
     });
@@ -339,7 +339,7 @@ TEST_F(RecordsTest, OneUpdateIsOneWriteOfTheStore)
 
     RecordsUpdate records(store, programDir);
     for (int i = 0; i < kRecordRows; ++i)
-        set(layout::kRecordKey, recordValueName(i), "");
+        set(storeKeys::kRecordKey, recordValueName(i), "");
     const int empty = store.commits();
     records.dump();
     EXPECT_EQ(store.commits() - empty, 1);
@@ -378,7 +378,8 @@ TEST_F(RecordsTest, DefaultRowsTheDumpCouldNotStoreGoWithTheWriteBack)
     // The write-back holds every place: the update is stored, and says so.
     EXPECT_EQ(records.writeBack().error, 0);
     const SettingsStore reread(late.filePath());
-    EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
+    EXPECT_EQ(reread.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
     for (int i = 1; i < kRecordRows; ++i)
-        EXPECT_EQ(reread.RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i)), kDefaultRecordValue);
+        EXPECT_EQ(reread.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, recordValueName(i)),
+                  kDefaultRecordValue);
 }

@@ -65,7 +65,7 @@ TEST_F(SavedGameTest, WorkedExampleRestoresTheSameGame)
     second = 5;
     restore(kFreshBeginner);
     EXPECT_EQ(game.state().cubesLeft, 32);
-    EXPECT_EQ(view.caption(Caption::Sqr), "32");
+    EXPECT_EQ(view.caption(Caption::CubesLeft), "32");
     EXPECT_EQ(game.state().clock, (Clock{0, 0, 0, "00:00"}));
     second = 6;
     game.tmrClock_Timer();

@@ -29,7 +29,7 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 
@@ -89,7 +89,7 @@ TEST_F(StoreTest, QSettingsAndTheStoreReadEachOthersFiles)
     // QSettings is the reference for the file's dialect: a file the program
     // wrote with it before must load here, and the reverse.
     for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
-        set(layout::kRecordKey, "Rec0" + std::to_string(i), kAwkwardTexts[i]);
+        set(storeKeys::kRecordKey, "Rec0" + std::to_string(i), kAwkwardTexts[i]);
     {
         QSettings reference(path, QSettings::IniFormat);
         for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i) {
@@ -112,11 +112,11 @@ TEST_F(StoreTest, QSettingsAndTheStoreReadEachOthersFiles)
     }
     SettingsStore fromQt(other);
     for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i)
-        EXPECT_EQ(fromQt.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec0" + std::to_string(i)),
+        EXPECT_EQ(fromQt.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec0" + std::to_string(i)),
                   kAwkwardTexts[i]);
     // A write keeps what it does not own, in the form QSettings reads.
     const QByteArray before = readBytes(other);
-    ASSERT_TRUE(fromQt.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    ASSERT_TRUE(fromQt.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
     QSettings reference(other, QSettings::IniFormat);
     EXPECT_EQ(reference.value(QStringLiteral("General/x")).toString(), QStringLiteral("g"));
     EXPECT_EQ(reference.value(QStringLiteral("top")).toString(), QStringLiteral("t"));
@@ -126,14 +126,14 @@ TEST_F(StoreTest, QSettingsAndTheStoreReadEachOthersFiles)
 
 TEST_F(StoreTest, AChangeOnDiskIsSeenAtTheNextRead)
 {
-    set(layout::kSetsKey, "Level", "1");
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "1");
+    set(storeKeys::kSetsKey, "Level", "1");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "1");
     // Another writer, a text of the same length: only the file's identity differs.
     SettingsStore other(path);
-    ASSERT_TRUE(other.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    ASSERT_TRUE(other.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
     QFile::remove(path);
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "");
 }
 
 TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
@@ -141,7 +141,7 @@ TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
     // A file size limit makes write() fail with EFBIG once the file passes
     // it, as a full disk fails with ENOSPC, without needing either.
     for (std::size_t i = 0; i < 20; ++i)
-        set(layout::kRecordKey, recordValueName(static_cast<int>(i)), "Игрок,про.,1000,3;");
+        set(storeKeys::kRecordKey, recordValueName(static_cast<int>(i)), "Игрок,про.,1000,3;");
     const QByteArray before = fileBytes();
     const QStringList entries = folderEntries();
     for (const qint64 room : {qint64(0), before.size() / 2, before.size() + 100}) {
@@ -152,13 +152,13 @@ TEST_F(StoreTest, AWriteTheDiskRefusesChangesNothingAndSaysSo)
             setrlimit(RLIMIT_FSIZE, &limit);
             SettingsStore writer(path);
             const WriteResult stored =
-                writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", std::string(500, '1'));
+                writer.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, "Save", std::string(500, '1'));
             return stored ? 1 : stored.error == EFBIG ? 0 : 2;
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(fileBytes(), before);
         EXPECT_EQ(folderEntries(), entries); // no temporary file left
-        EXPECT_EQ(get(layout::kSaveKey, "Save"), "");
+        EXPECT_EQ(get(storeKeys::kSaveKey, "Save"), "");
     }
 }
 
@@ -175,7 +175,8 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             return kSkipped;
         SettingsStore writer(path);
         for (int i = 0; i < kRecordRows; ++i)
-            if (!writer.RegSetString(Root::LocalMachine, layout::kRecordKey, recordValueName(i), std::string(400, 'x')))
+            if (!writer.RegSetString(Root::LocalMachine, storeKeys::kRecordKey, recordValueName(i),
+                                     std::string(400, 'x')))
                 return 2;
         const QByteArray before = readBytes(path);
         if (before.size() < 8192)
@@ -190,13 +191,13 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
             filler.close();
             filler.resize(filler.size() - 4096);
         }
-        if (writer.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", "x").error != ENOSPC)
+        if (writer.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, "Save", "x").error != ENOSPC)
             return 4;
         if (readBytes(path) != before)
             return 5;
         if (QDir(folder).entryList(QDir::Files | QDir::Hidden).size() != 3) // the store, its lock file and the filler
             return 6;
-        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019")
+        return SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec019")
                        == std::string(400, 'x')
                    ? 0
                    : 7;
@@ -208,7 +209,7 @@ TEST_F(StoreTest, AFullDiskChangesNothingAndSaysSo)
 
 TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
 {
-    set(layout::kSetsKey, "Level", "1");
+    set(storeKeys::kSetsKey, "Level", "1");
     // A writer killed while it held the store's lock leaves the lock file
     // behind: the lock went with the writer, so the next write goes ahead.
     const QByteArray lock = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.kubaro.ini.lock"));
@@ -222,20 +223,20 @@ TEST_F(StoreTest, LocksLeftBehindDelayNoWrite)
     ASSERT_EQ(killed, -1); // it held the lock when it was killed
     ASSERT_TRUE(QFile::exists(QFile::decodeName(lock)));
     SettingsStore writer(path);
-    EXPECT_EQ(writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, 0);
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2").error, 0);
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
 }
 
 TEST_F(StoreTest, DamagedFilesAreKeptAsideWithTheirBytes)
 {
-    set(layout::kRecordKey, "Rec00", "Петя,нач.,300,1;");
+    set(storeKeys::kRecordKey, "Rec00", "Петя,нач.,300,1;");
     std::vector<QByteArray> damaged;
     for (int round = 0; round < SettingsStore::kDamagedCopies + 1; ++round) {
         QByteArray bytes = fileBytes() + "\n[broken " + QByteArray::number(round) + "\n";
         writeFile(bytes);
         damaged.push_back(bytes);
-        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", std::to_string(round)));
-        EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
+        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", std::to_string(round)));
+        EXPECT_EQ(get(storeKeys::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
         EXPECT_FALSE(fileBytes().contains("broken"));
     }
     // The newest first; the oldest beyond the last kept copy is gone.
@@ -247,20 +248,20 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideWithTheirBytes)
 
 TEST_F(StoreTest, AFileLargerThanAnyTheProgramWritesCountsAsDamaged)
 {
-    set(layout::kSetsKey, "Level", "1");
+    set(storeKeys::kSetsKey, "Level", "1");
     QByteArray huge = fileBytes();
     huge += "[HKEY_LOCAL_MACHINE]\nSoftware\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color="
             + QByteArray(SettingsStore::kLargestFile, '1') + "\n";
     writeFile(huge);
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
-    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "");
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
     EXPECT_EQ(readBytes(path + QStringLiteral(".damaged")), huge);
     EXPECT_LT(fileBytes().size(), 200);
 }
 
 TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
 {
-    set(layout::kSetsKey, "Level", "1");
+    set(storeKeys::kSetsKey, "Level", "1");
     const QString foreign = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(foreign).absolutePath()));
     const QByteArray notes = "my notes\nnot an ini file at all\n";
@@ -268,15 +269,15 @@ TEST_F(StoreTest, ALinkIsFollowedAndAForeignFileKeptAside)
     QFile::remove(path);
     ASSERT_TRUE(QFile::link(foreign, path));
 
-    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
     EXPECT_TRUE(QFileInfo(path).isSymLink()); // still the player's link
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
     EXPECT_EQ(readBytes(foreign + QStringLiteral(".damaged")), notes);
 
     // A link that leads nowhere is refused, and nothing is made.
     QFile::remove(path);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("missing/kubaro.ini")), path));
-    EXPECT_NE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, 0);
+    EXPECT_NE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2").error, 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
@@ -292,82 +293,82 @@ TEST_F(StoreTest, TextsRoundTripUnchanged)
         std::string(441, '1'),
     };
     for (const std::string& text : texts) {
-        set(layout::kRecordKey, "Rec00", text);
-        EXPECT_EQ(get(layout::kRecordKey, "Rec00"), text);
+        set(storeKeys::kRecordKey, "Rec00", text);
+        EXPECT_EQ(get(storeKeys::kRecordKey, "Rec00"), text);
     }
 }
 
 TEST_F(StoreTest, MissingAndEmptyBothReadAsEmpty)
 {
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
-    set(layout::kSetsKey, "Level", "");
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
-    EXPECT_EQ(get(layout::kSaveKey, "Save"), "");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "");
+    set(storeKeys::kSetsKey, "Level", "");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "");
+    EXPECT_EQ(get(storeKeys::kSaveKey, "Save"), "");
 }
 
 TEST_F(StoreTest, FirstWriteCreatesTheKeyPathAndTheFile)
 {
     EXPECT_FALSE(QFile::exists(path));
-    set(layout::kSaveKey, "Save", "x");
+    set(storeKeys::kSaveKey, "Save", "x");
     EXPECT_TRUE(QFile::exists(path));
     // Values of other key paths and names stay apart.
-    set(layout::kSetsKey, "Save", "y");
-    EXPECT_EQ(get(layout::kSaveKey, "Save"), "x");
-    EXPECT_EQ(get(layout::kSetsKey, "Save"), "y");
-    EXPECT_EQ(get(layout::kRecordKey, "Save"), "");
+    set(storeKeys::kSetsKey, "Save", "y");
+    EXPECT_EQ(get(storeKeys::kSaveKey, "Save"), "x");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Save"), "y");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Save"), "");
 }
 
 TEST_F(StoreTest, ValuesOutliveTheStoreObject)
 {
-    set(layout::kSetsKey, "Color", "3");
-    set(layout::kRecordKey, "Rec019", "Маша,люб.,500,2;");
+    set(storeKeys::kSetsKey, "Color", "3");
+    set(storeKeys::kRecordKey, "Rec019", "Маша,люб.,500,2;");
     const SettingsStore later(path);
-    EXPECT_EQ(later.RegGetString(Root::LocalMachine, layout::kSetsKey, "Color"), "3");
-    EXPECT_EQ(later.RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec019"), "Маша,люб.,500,2;");
+    EXPECT_EQ(later.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Color"), "3");
+    EXPECT_EQ(later.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec019"), "Маша,люб.,500,2;");
 }
 
 TEST_F(StoreTest, HandEditedValuesReadAsTheirText)
 {
-    set(layout::kSetsKey, "Level", "1"); // creates the file and its folder
+    set(storeKeys::kSetsKey, "Level", "1"); // creates the file and its folder
     writeFile("[HKEY_LOCAL_MACHINE]\n"
               "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Record\\Rec00=\"Петя,нач.,300,1;\"\n"
               "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Record\\Rec01=@ByteArray(abc)\n"
               "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Record\\Rec02=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n"
               "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Record\\Rec03=Петя,нач.,300,1\n"
               "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Level=2\n");
-    EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
-    EXPECT_EQ(get(layout::kRecordKey, "Rec01"), ""); // not a text
-    EXPECT_EQ(get(layout::kRecordKey, "Rec02"), "");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec01"), ""); // not a text
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec02"), "");
     // Unquoted commas make a list in an INI file; it reads back as the text typed.
-    EXPECT_EQ(get(layout::kRecordKey, "Rec03"), "Петя,нач.,300,1");
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec03"), "Петя,нач.,300,1");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
 }
 
 TEST_F(StoreTest, DamagedFileReadsEmptyAndTakesNewValues)
 {
-    set(layout::kSetsKey, "Level", "1");
+    set(storeKeys::kSetsKey, "Level", "1");
     std::mt19937 random(12345);
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i)
         garbage.append(static_cast<char>(random() & 0xff));
     writeFile(garbage);
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "");
-    set(layout::kSetsKey, "Level", "2");
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
-    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "");
+    set(storeKeys::kSetsKey, "Level", "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
+    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "2");
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged"))); // kept aside, not thrown away
 }
 
 TEST_F(StoreTest, DamagedFileKeepsTheValuesThatCanStillBeRead)
 {
-    set(layout::kRecordKey, "Rec00", "Петя,нач.,300,1;");
+    set(storeKeys::kRecordKey, "Rec00", "Петя,нач.,300,1;");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("\n[broken\n\xff\xfe=\x01\n");
     file.close();
-    set(layout::kSetsKey, "Level", "2");
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
-    EXPECT_EQ(get(layout::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
+    set(storeKeys::kSetsKey, "Level", "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec00"), "Петя,нач.,300,1;");
     EXPECT_TRUE(QFile::exists(path + QStringLiteral(".damaged")));
 }
 
@@ -375,11 +376,11 @@ TEST_F(StoreTest, OddKeysOfOthersAreWrittenBackSoThatTheFileReadsUndamaged)
 {
     // A key whose only level mark ends it, and one that is a BOM alone in a
     // section: each write keeps them in a form the next read takes as it is.
-    set(layout::kSetsKey, "Level", "1");
+    set(storeKeys::kSetsKey, "Level", "1");
     writeFile(fileBytes() + "[General]\ntop\\=t\n[s]\n\xEF\xBB\xBF=x\n");
     for (const char* level : {"2", "3", "4"}) {
-        set(layout::kSetsKey, "Level", level);
-        EXPECT_EQ(get(layout::kSetsKey, "Level"), level);
+        set(storeKeys::kSetsKey, "Level", level);
+        EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), level);
     }
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
     const ini::Parsed kept = ini::parse(fileBytes());
@@ -396,8 +397,8 @@ TEST_F(StoreTest, UnwritableStoreKeepsNothing)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     writeFile("");
     SettingsStore blocked(path + QStringLiteral("/kubaro.ini"));
-    EXPECT_EQ(blocked.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error, ENOTDIR);
-    EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "");
+    EXPECT_EQ(blocked.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2").error, ENOTDIR);
+    EXPECT_EQ(blocked.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "");
     for (int load = 0; load < 2; ++load) {
         EXPECT_FALSE(storeMissingDefaults(blocked, readSettings(blocked)));
         EXPECT_EQ(readSettings(blocked).level, "");
@@ -420,8 +421,8 @@ TEST_F(StoreTest, SettingsFoundEmptyAreWrittenWithTheirDefaults)
     ASSERT_TRUE(saveSetting(store, Setting::Color, "2"));
     ASSERT_TRUE(saveSetting(store, Setting::Level, ""));
     EXPECT_TRUE(storeMissingDefaults(store, readSettings(store)));
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "0");
-    EXPECT_EQ(get(layout::kSetsKey, "Color"), "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "0");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Color"), "2");
 }
 
 TEST(StorePlace, FollowsTheXdgRules)
@@ -474,7 +475,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
         const QString storeFile = mounted + QStringLiteral("/kubaro/kubaro.ini");
         SettingsStore writer(storeFile);
         for (int attempt = 0; attempt < 20; ++attempt) {
-            if (!writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"))
+            if (!writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "1"))
                 return 11;
             struct stat written {};
             stat(QFile::encodeName(storeFile).constData(), &written);
@@ -491,7 +492,7 @@ TEST_F(StoreTest, AHandEditInTheSecondOfAWriteIsNotLost)
             stat(QFile::encodeName(storeFile).constData(), &edited);
             if (edited.st_mtim.tv_sec != written.st_mtim.tv_sec || edited.st_ctim.tv_sec != written.st_ctim.tv_sec)
                 continue; // a new second began in between: the edit shows anyway
-            if (!writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Color", "3"))
+            if (!writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Color", "3"))
                 return 14;
             const QByteArray after = readBytes(storeFile);
             return after.contains("Level=2") && after.contains("Color=3") ? 0 : 1;

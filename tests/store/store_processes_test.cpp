@@ -17,7 +17,7 @@
 
 #include "SettingsStore.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 using test::inChild;
@@ -53,7 +53,7 @@ pid_t startWriter(const QString& path, char who, int count)
     SettingsStore writer(path);
     int failed = 0;
     for (int i = 0; i < count; ++i)
-        failed += !writer.RegSetString(Root::LocalMachine, layout::kSetsKey, std::string(1, who) + std::to_string(i),
+        failed += !writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, std::string(1, who) + std::to_string(i),
                                        std::to_string(i));
     _exit(failed == 0 ? 0 : 1);
 }
@@ -69,7 +69,7 @@ int exitOf(pid_t child)
 
 TEST_F(StoreProcessesTest, TwoRunningCopiesNeverLoseEachOthersValues)
 {
-    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"));
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "1"));
     constexpr int kEach = 150;
     const pid_t first = startWriter(path, 'a', kEach);
     const pid_t second = startWriter(path, 'b', kEach);
@@ -82,10 +82,11 @@ TEST_F(StoreProcessesTest, TwoRunningCopiesNeverLoseEachOthersValues)
     int lost = 0;
     for (const char who : {'a', 'b'})
         for (int i = 0; i < kEach; ++i)
-            lost += reader.RegGetString(Root::LocalMachine, layout::kSetsKey, std::string(1, who) + std::to_string(i))
-                    != std::to_string(i);
+            lost +=
+                reader.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, std::string(1, who) + std::to_string(i))
+                != std::to_string(i);
     EXPECT_EQ(lost, 0) << "of " << 2 * kEach << " values";
-    EXPECT_EQ(reader.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "1");
+    EXPECT_EQ(reader.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "1");
 }
 
 TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
@@ -106,8 +107,8 @@ TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
         SCOPED_TRACE(c.what);
         QFile::remove(path);
         QFile::remove(folder + QStringLiteral("/.kubaro.ini.lock")); // the player's, from the case before
-        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, "a saved game"));
+        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
+        ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, storeKeys::kSaveValue, "a saved game"));
         QFile::remove(folder + QStringLiteral("/.kubaro.ini.lock")); // root's, from the writes above
         const QByteArray name = QFile::encodeName(path);
         ASSERT_EQ(chown(name.constData(), c.owner, c.owner), 0);
@@ -121,9 +122,9 @@ TEST_F(StoreProcessesTest, AStoreThePlayerCannotReadIsNeverReplaced)
             if (access(name.constData(), R_OK) == 0)
                 return 10; // the file can be read after all: nothing is tested
             SettingsStore player(path);
-            if (player.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "0").error != EACCES)
+            if (player.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "0").error != EACCES)
                 return 2;
-            if (player.RegSetString(Root::LocalMachine, layout::kSaveKey, layout::kSaveValue, ""))
+            if (player.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, storeKeys::kSaveValue, ""))
                 return 3;
             return 0;
         });

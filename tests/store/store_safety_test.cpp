@@ -27,7 +27,7 @@
 #include "AtomicFile.h"
 #include "SettingsStore.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 using test::inChild;
@@ -77,11 +77,11 @@ protected:
 
     WriteResult setLevel(SettingsStore& writer, const char* level)
     {
-        return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", level);
+        return writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", level);
     }
     std::string level() const
     {
-        return SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level");
+        return SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level");
     }
 
     // A write in a child that a lock of any kind could hold up: it ends
@@ -91,7 +91,7 @@ protected:
         return inChild([&] {
             alarm(10);
             SettingsStore writer(path);
-            const WriteResult written = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", newLevel);
+            const WriteResult written = writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", newLevel);
             return written ? 0 : 100 + written.error % 100;
         });
     }
@@ -248,9 +248,9 @@ TEST_F(StoreSafetyTest, OnlyARegularFileIsEverReplaced)
         const int status = inChild([&] {
             alarm(10);
             SettingsStore writer(path);
-            if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
+            if (!writer.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level").empty())
                 return 1;
-            return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error
+            return writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2").error
                            == (c.kind == 0 ? reason::kDanglingLink : EINVAL)
                        ? 0
                        : 3;
@@ -319,7 +319,7 @@ TEST_F(StoreSafetyTest, AReplaceKeepsTheOwnerOrIsRefused)
         if (!test::becomeOtherUser())
             return 1;
         SettingsStore writer(path);
-        return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2").error == EPERM ? 0 : 3;
+        return writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2").error == EPERM ? 0 : 3;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(level(), "1");
@@ -362,9 +362,9 @@ TEST_F(StoreSafetyTest, AHugeDamagedFileOfAnotherOwnerIsNeverRead)
             if (!test::becomeOtherUser())
                 return test::kSkipped;
             SettingsStore writer(c.file);
-            if (!writer.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level").empty())
+            if (!writer.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level").empty())
                 return 1;
-            const WriteResult stored = writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2");
+            const WriteResult stored = writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2");
             if (static_cast<bool>(stored) != c.keptAside)
                 return 2;
             if (!stored && stored.error != EPERM)
@@ -427,7 +427,7 @@ TEST_F(StoreSafetyTest, ADamagedFileIsKeptAsideOnceHoweverOftenItsReplaceFails)
                 return test::kSkipped;
             SettingsStore writer(path);
             const auto setLevelTo = [&writer](const char* text) {
-                return writer.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", text);
+                return writer.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", text);
             };
             // A first damaged file, kept aside by a write that succeeds.
             const QByteArray first = "[first damaged\n";

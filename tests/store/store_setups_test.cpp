@@ -28,7 +28,7 @@
 #include "Settings.h"
 #include "SettingsStore.h"
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 using namespace kubaro;
 using test::inChild;
@@ -96,9 +96,20 @@ TEST_F(StoreSetupsTest, ALinkMadeAgainWhileAWriteWaitsLosesNothing)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     ASSERT_TRUE(writeFile(real, fullStore()));
     link(real, path);
-    const int held = holdLock(dotfiles + QStringLiteral("/.kubaro.ini.lock"));
+    const QString lockFile = dotfiles + QStringLiteral("/.kubaro.ini.lock");
+    const int held = holdLock(lockFile);
     WriteResult written;
     std::thread writer([&] { written = saveSetting(store, Setting::Color, "3"); });
+    // The writer has found the store once it has the lock file open too.
+    const auto opensOfLock = [&lockFile] {
+        int opens = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            opens += fd.symLinkTarget() == QFileInfo(lockFile).canonicalFilePath();
+        return opens;
+    };
+    for (int wait = 0; wait < 1000 && opensOfLock() < 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(opensOfLock(), 2) << "the writer does not wait for the lock";
     for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(::unlink(QFile::encodeName(path).constData()), 0);
         link(real, path);
@@ -108,10 +119,10 @@ TEST_F(StoreSetupsTest, ALinkMadeAgainWhileAWriteWaitsLosesNothing)
     writer.join();
     EXPECT_TRUE(written) << written.error;
     const SettingsStore reader(path);
-    EXPECT_EQ(value(reader, layout::kSetsKey, layout::kColorValue), "3");
-    EXPECT_EQ(value(reader, layout::kSetsKey, layout::kLevelValue), "1");
-    EXPECT_EQ(value(reader, layout::kSaveKey, layout::kSaveValue), "0,1,2,3;10,20,30;1,1,1;00:01:02");
-    EXPECT_EQ(value(reader, layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
+    EXPECT_EQ(value(reader, storeKeys::kSetsKey, storeKeys::kColorValue), "3");
+    EXPECT_EQ(value(reader, storeKeys::kSetsKey, storeKeys::kLevelValue), "1");
+    EXPECT_EQ(value(reader, storeKeys::kSaveKey, storeKeys::kSaveValue), "0,1,2,3;10,20,30;1,1,1;00:01:02");
+    EXPECT_EQ(value(reader, storeKeys::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
     EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
@@ -135,10 +146,10 @@ TEST_F(StoreSetupsTest, ARelativeLinkOutOfALinkedConfigFolderLeadsWhereTheKernel
 
     SettingsStore linked(home + QStringLiteral("/.config/kubaro/kubaro.ini"));
     EXPECT_EQ(linked.realFilePath(), QFileInfo(real).canonicalFilePath());
-    EXPECT_EQ(value(linked, layout::kSetsKey, layout::kLevelValue), "1");
-    EXPECT_EQ(value(linked, layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
+    EXPECT_EQ(value(linked, storeKeys::kSetsKey, storeKeys::kLevelValue), "1");
+    EXPECT_EQ(value(linked, storeKeys::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
     ASSERT_TRUE(saveSetting(linked, Setting::Level, "0"));
-    EXPECT_EQ(value(SettingsStore(real), layout::kSetsKey, layout::kLevelValue), "0");
+    EXPECT_EQ(value(SettingsStore(real), storeKeys::kSetsKey, storeKeys::kLevelValue), "0");
     EXPECT_EQ(readFile(decoy), decoyBytes);
     // Nothing beside the links: the lock lies beside the file itself.
     EXPECT_EQ(entries(dotfiles + QStringLiteral("/config/kubaro")), QStringList{QStringLiteral("kubaro.ini")});
@@ -162,7 +173,7 @@ TEST_F(StoreSetupsTest, TwoLinksToOneFileTakeTurns)
     SettingsStore other(second);
     EXPECT_EQ(saveSetting(other, Setting::Color, "0").error, EWOULDBLOCK);
     ::close(held);
-    EXPECT_EQ(value(SettingsStore(real), layout::kSetsKey, layout::kColorValue), "2");
+    EXPECT_EQ(value(SettingsStore(real), storeKeys::kSetsKey, storeKeys::kColorValue), "2");
 }
 
 TEST_F(StoreSetupsTest, AWriteThatWouldOutgrowTheReadFailsAndChangesNothing)
@@ -174,13 +185,13 @@ TEST_F(StoreSetupsTest, AWriteThatWouldOutgrowTheReadFailsAndChangesNothing)
     bytes += filler + QByteArray(SettingsStore::kLargestFile - bytes.size() - filler.size() - 30, 'x') + '\n';
     ASSERT_TRUE(writeFile(path, bytes));
     ASSERT_LE(bytes.size(), SettingsStore::kLargestFile);
-    EXPECT_EQ(value(store, layout::kSetsKey, layout::kLevelValue), "1");
+    EXPECT_EQ(value(store, storeKeys::kSetsKey, storeKeys::kLevelValue), "1");
 
     const WriteResult written = writeSavedGame(store, std::string(100, '7'));
     EXPECT_EQ(written.error, reason::kTooLarge);
     EXPECT_EQ(readFile(path), bytes);
     // What is there is still read, and a write that fits still succeeds.
-    EXPECT_EQ(value(SettingsStore(path), layout::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
+    EXPECT_EQ(value(SettingsStore(path), storeKeys::kRecordKey, "Rec00"), "Вася,нач.,450,1;");
     EXPECT_TRUE(saveSetting(store, Setting::Level, "2"));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".damaged")));
 }
@@ -271,7 +282,7 @@ TEST_F(StoreSetupsTest, RunAsRootOnAPlayersFolderTheGameWritesNothingThere)
         const QByteArray rootBytes = readFile(rootFile);
 
         SettingsStore asRoot(path);
-        EXPECT_EQ(value(asRoot, layout::kSetsKey, layout::kLevelValue), "");
+        EXPECT_EQ(value(asRoot, storeKeys::kSetsKey, storeKeys::kLevelValue), "");
         EXPECT_EQ(saveSetting(asRoot, Setting::Level, "2").error, c.error);
         RecordsUpdate records(asRoot, programDir);
         records.dump();
@@ -309,8 +320,8 @@ TEST_F(StoreSetupsTest, AFileSystemThatForcesModesStillSavesAndKeepsADamagedFile
         if (!writeFile(storeFile, damaged) || !saveSetting(writer, Setting::Level, "2"))
             return 13;
         const SettingsStore reader(storeFile);
-        if (value(reader, layout::kSetsKey, layout::kLevelValue) != "2"
-            || value(reader, layout::kSetsKey, layout::kColorValue) != "3")
+        if (value(reader, storeKeys::kSetsKey, storeKeys::kLevelValue) != "2"
+            || value(reader, storeKeys::kSetsKey, storeKeys::kColorValue) != "3")
             return 14;
         if (readFile(storeFile + QStringLiteral(".damaged")) != damaged)
             return 15;

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "StoreFixture.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 
 namespace kubaro::test {
 namespace {
@@ -28,63 +28,63 @@ protected:
 
 TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
 {
-    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
-    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;"));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00", "Оля,нач.,300,1;"));
     const int commits = store.commits();
     const ino_t before = inode();
     const QByteArray text = bytes();
     ASSERT_NE(before, 0u);
 
-    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
-    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Color", "1"}, {"Level", "2"}}));
-    EXPECT_EQ(store.RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Оля,нач.,300,1;").error, 0);
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
+    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Color", "1"}, {"Level", "2"}}));
+    EXPECT_EQ(store.RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00", "Оля,нач.,300,1;").error, 0);
     EXPECT_EQ(store.commits(), commits);
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(bytes(), text);
     // Another store of the same file reads what it read before.
-    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, layout::kRecordKey, "Rec00"), "Оля,нач.,300,1;");
+    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00"), "Оля,нач.,300,1;");
 }
 
 TEST_F(UnchangedWriteTest, OneChangedValueAmongTheSameWritesTheFileOnce)
 {
-    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     const int commits = store.commits();
     const ino_t before = inode();
-    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "3"}}));
+    EXPECT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "3"}}));
     EXPECT_EQ(store.commits(), commits + 1);
     EXPECT_NE(inode(), before);
     SettingsStore other(path);
-    EXPECT_EQ(other.RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "2");
-    EXPECT_EQ(other.RegGetString(Root::LocalMachine, layout::kSetsKey, "Color"), "3");
+    EXPECT_EQ(other.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "2");
+    EXPECT_EQ(other.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Color"), "3");
     // An empty text where there is no value yet is a change too.
-    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSaveKey, "Save", ""));
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSaveKey, "Save", ""));
     EXPECT_EQ(store.commits(), commits + 2);
     EXPECT_TRUE(bytes().contains("Save="));
 }
 
 TEST_F(UnchangedWriteTest, WhatAnotherWriterStoredMeanwhileIsWrittenOver)
 {
-    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"));
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "1");
+    ASSERT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "1"));
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "1");
     SettingsStore other(path);
-    ASSERT_TRUE(other.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    ASSERT_TRUE(other.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
     // This store last saw "1"; the file holds "2", so "1" is a change.
-    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "1"));
-    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"), "1");
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "1"));
+    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"), "1");
 }
 
 TEST_F(UnchangedWriteTest, ADamagedFileIsReplacedEvenWhenItsValuesAreTheSame)
 {
-    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
     QByteArray damaged = bytes() + "\n[broken\n";
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
     }
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2"); // still readable
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2"); // still readable
     const int commits = store.commits();
-    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, layout::kSetsKey, "Level", "2"));
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
     EXPECT_EQ(store.commits(), commits + 1);
     EXPECT_FALSE(bytes().contains("broken"));
     QFile aside(path + QStringLiteral(".damaged"));
@@ -97,10 +97,10 @@ TEST_F(UnchangedWriteTest, ADamagedFileIsReplacedEvenWhenItsValuesAreTheSame)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
     }
-    EXPECT_TRUE(store.regSetMissingStrings(Root::LocalMachine, layout::kSetsKey, {{"Level", "0"}, {"Color", "1"}}));
+    EXPECT_TRUE(store.regSetMissingStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "0"}, {"Color", "1"}}));
     EXPECT_EQ(store.commits(), commits + 2);
     EXPECT_FALSE(bytes().contains("broken"));
-    EXPECT_EQ(get(layout::kSetsKey, "Level"), "2");
+    EXPECT_EQ(get(storeKeys::kSetsKey, "Level"), "2");
 }
 
 } // namespace

@@ -85,10 +85,10 @@ public:
     static std::string name(Caption c)
     {
         switch (c) {
-        case Caption::Sqr: return "Sqr";
-        case Caption::Sum: return "Sum";
-        case Caption::Hod: return "Hod";
-        case Caption::Var: return "Var";
+        case Caption::CubesLeft: return "CubesLeft";
+        case Caption::Score: return "Score";
+        case Caption::Move: return "Move";
+        case Caption::Jumps: return "Jumps";
         case Caption::Time: return "Time";
         }
         return "?";
@@ -96,9 +96,9 @@ public:
     static std::string name(Timer t)
     {
         switch (t) {
-        case Timer::SelSqr: return "SelSqr";
+        case Timer::Blink: return "Blink";
         case Timer::Clock: return "Clock";
-        case Timer::EndG: return "EndG";
+        case Timer::GameEnd: return "GameEnd";
         }
         return "?";
     }

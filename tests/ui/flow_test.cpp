@@ -22,7 +22,7 @@
 #include "Records.h"
 #include "SavedGame.h"
 #include "Settings.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 #include "StoreMessage.h"
 #include "UiTestSupport.h"
 #include "frmName.h"
@@ -57,9 +57,9 @@ class FlowTest : public kubaro::test::WindowFixture {
     }
     std::string record(int index) const
     {
-        return m_store->RegGetString(Root::LocalMachine, layout::kRecordKey, recordValueName(index));
+        return m_store->RegGetString(Root::LocalMachine, storeKeys::kRecordKey, recordValueName(index));
     }
-    std::string level() const { return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, "Level"); }
+    std::string level() const { return m_store->RegGetString(Root::LocalMachine, storeKeys::kSetsKey, "Level"); }
     // Ends the records delay of the game just finished now, as its timer
     // would 1.5 s later: one test waits for the real delay.
     void endRecordsDelay()
@@ -368,9 +368,9 @@ private Q_SLOTS:
 
     void recordsWindowShowsValuesAsStored()
     {
-        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec00", "Петя,про.,0300,01;tail"));
-        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec02", "<b>Маша</b>,люб.,200,2;"));
-        QVERIFY(m_store->RegSetString(Root::LocalMachine, layout::kRecordKey, "Rec03", "one,two"));
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00", "Петя,про.,0300,01;tail"));
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec02", "<b>Маша</b>,люб.,200,2;"));
+        QVERIFY(m_store->RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec03", "one,two"));
         frmRes records(*m_store, nullptr);
         QCOMPARE(records.lblName[0]->text(), QStringLiteral("Петя"));
         QCOMPARE(records.lblLev[0]->text(), QStringLiteral("про."));

@@ -21,7 +21,7 @@
 #include "PanoControls.h"
 #include "QtTranslation.h"
 #include "Settings.h"
-#include "StoreLayout.h"
+#include "StoreKeys.h"
 #include "UiStyle.h"
 #include "UiTestSupport.h"
 #include "WindowFrame.h"
@@ -92,7 +92,7 @@ class PanoTest : public kubaro::test::WindowFixture {
     }
     std::string stored(std::string_view value) const
     {
-        return m_store->RegGetString(Root::LocalMachine, layout::kSetsKey, value);
+        return m_store->RegGetString(Root::LocalMachine, storeKeys::kSetsKey, value);
     }
     QRect cellRect(int col, int row) const
     {
@@ -132,23 +132,23 @@ private Q_SLOTS:
         QVERIFY(Controls(w).cmdGameS->isEnabled());
     }
 
-    void panelFiguresShowTheirColours()
+    void panelFiguresShowTheirColors()
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        const auto textColour = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
-        QCOMPARE(textColour(Controls(w).lblSum), QColor(0, 128, 0));
-        QCOMPARE(textColour(Controls(w).lblVar), QColor(192, 0, 0));
-        QCOMPARE(textColour(w.findChild<QLabel*>(QStringLiteral("lblMain"))), QColor(130, 130, 130));
-        QCOMPARE(textColour(Controls(w).lblSqr), w.palette().color(QPalette::Highlight));
-        // The move number and the time share the colour of an active title.
-        QCOMPARE(textColour(Controls(w).lblTime), textColour(Controls(w).lblHod));
-        QVERIFY(textColour(Controls(w).lblHod) != w.palette().color(QPalette::WindowText));
+        const auto textColor = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+        QCOMPARE(textColor(Controls(w).lblSum), QColor(0, 128, 0));
+        QCOMPARE(textColor(Controls(w).lblVar), QColor(192, 0, 0));
+        QCOMPARE(textColor(w.findChild<QLabel*>(QStringLiteral("lblMain"))), QColor(130, 130, 130));
+        QCOMPARE(textColor(Controls(w).lblSqr), w.palette().color(QPalette::Highlight));
+        // The move number and the time share the color of an active title.
+        QCOMPARE(textColor(Controls(w).lblTime), textColor(Controls(w).lblHod));
+        QVERIFY(textColor(Controls(w).lblHod) != w.palette().color(QPalette::WindowText));
     }
 
     // The desktop switches its theme while a game runs, to a dark one and
     // back: every figure reads on the panel at 4.5:1 or better in the dark,
-    // and on the light theme the design's colours come back to the byte.
+    // and on the light theme the design's colors come back to the byte.
     void panelFollowsAThemeSwitchedMidGame()
     {
         frmPano& w = openWindow();
@@ -156,11 +156,11 @@ private Q_SLOTS:
         QLabel* lblMain = w.findChild<QLabel*>(QStringLiteral("lblMain"));
         const QList<QLabel*> figures = {Controls(w).lblSqr, Controls(w).lblSum,  Controls(w).lblHod,
                                         Controls(w).lblVar, Controls(w).lblTime, lblMain};
-        const auto textColour = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+        const auto textColor = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
         const auto background = [](QLabel* label) { return label->palette().color(label->backgroundRole()); };
         QList<QColor> light;
         for (QLabel* figure : figures)
-            light.append(textColour(figure));
+            light.append(textColor(figure));
 
         const QPalette before = QApplication::palette();
         // A dark scheme as Breeze Dark has it.
@@ -179,10 +179,10 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QStringList unreadable;
         for (QLabel* figure : figures) {
-            const double ratio = contrastRatio(textColour(figure), background(figure));
+            const double ratio = contrastRatio(textColor(figure), background(figure));
             if (background(figure) != dark.color(QPalette::Window) || ratio < 4.5)
                 unreadable.append(QStringLiteral("%1: %2 on %3, %4:1")
-                                      .arg(figure->objectName(), textColour(figure).name(), background(figure).name())
+                                      .arg(figure->objectName(), textColor(figure).name(), background(figure).name())
                                       .arg(ratio, 0, 'f', 2));
         }
         QApplication::setPalette(before);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
         for (qsizetype i = 0; i < figures.size(); ++i)
-            QCOMPARE(textColour(figures[i]), light[i]);
+            QCOMPARE(textColor(figures[i]), light[i]);
     }
 
     void newGameOfEachLevel_data()
@@ -340,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(Controls(w).mnuColFl->isChecked());
     }
 
-    void declinedColourChangeKeepsTheGameAndItsColours()
+    void declinedColorChangeKeepsTheGameAndItsColors()
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();

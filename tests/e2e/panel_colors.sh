@@ -13,9 +13,9 @@ start_x
 figure_tops=(21 53 85 117 149)
 names=(lblSqr lblSum lblHod lblVar lblTime)
 
-# "r g b" of the colour that most of a figure's pixels have other than the
+# "r g b" of the color that most of a figure's pixels have other than the
 # panel's own.
-figure_colour() {
+figure_color() {
     local top=${figure_tops[$1]} background=$2
     convert "$work/shot.png" -crop 107x15+$((win_x + 401))+$((win_y + menu_h + top + 1)) -format %c histogram:info:- \
         | sed -n 's/^ *\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' \
@@ -53,28 +53,28 @@ show_game() {
 # Light: the default theme.
 show_game
 background=$(pixel $((win_x + 395)) $((win_y + menu_h + 40)) | tr , ' ')
-[ "$(figure_colour 1 "$background")" = "0 128 0" ] || fail "light: the score is $(figure_colour 1 "$background")"
-[ "$(figure_colour 3 "$background")" = "192 0 0" ] || fail "light: the jumps are $(figure_colour 3 "$background")"
+[ "$(figure_color 1 "$background")" = "0 128 0" ] || fail "light: the score is $(figure_color 1 "$background")"
+[ "$(figure_color 3 "$background")" = "192 0 0" ] || fail "light: the jumps are $(figure_color 3 "$background")"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 
-# Dark: Qt's KDE theme with a dark colour scheme.
+# Dark: Qt's KDE theme with a dark color scheme.
 cp "$(dirname "$0")/dark-theme.kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
 export QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CURRENT_DESKTOP=KDE
 # Without a session bus the theme says it will not follow later changes.
 export QT_LOGGING_RULES="qt.qpa.theme.dbus=false"
 show_game
 background=$(pixel $((win_x + 395)) $((win_y + menu_h + 40)) | tr , ' ')
-[ "$background" = "42 46 50" ] || fail "dark: the panel is $background, not the scheme's window colour"
-# The hues each figure keeps: the scheme's selection colour, the design's
-# green, the scheme's link colour, the design's red, the link colour.
+[ "$background" = "42 46 50" ] || fail "dark: the panel is $background, not the scheme's window color"
+# The hues each figure keeps: the scheme's selection color, the design's
+# green, the scheme's link color, the design's red, the link color.
 hues=("$(hue "61 174 233")" 120 "$(hue "29 153 243")" 0 "$(hue "29 153 243")")
 for i in 0 1 2 3 4; do
-    colour=$(figure_colour "$i" "$background")
-    [ -n "$colour" ] || fail "dark: ${names[$i]} shows nothing"
-    ratio=$(contrast "$colour" "$background")
-    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || fail "dark: ${names[$i]} ($colour) reads at $ratio:1"
-    hue_near "$(hue "$colour")" "${hues[$i]}" || fail "dark: ${names[$i]} ($colour) lost its hue ${hues[$i]}"
+    color=$(figure_color "$i" "$background")
+    [ -n "$color" ] || fail "dark: ${names[$i]} shows nothing"
+    ratio=$(contrast "$color" "$background")
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || fail "dark: ${names[$i]} ($color) reads at $ratio:1"
+    hue_near "$(hue "$color")" "${hues[$i]}" || fail "dark: ${names[$i]} ($color) lost its hue ${hues[$i]}"
 done
 [ -s "$work/kubaro.log" ] && fail "the program printed: $(cat "$work/kubaro.log")"
-echo "panel colours: ok"
+echo "panel colors: ok"

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-namespace kubaro::layout {
+namespace kubaro::storeKeys {
 
 inline constexpr std::string_view kSetsKey = "Software\\Orvel Studio\\Dudod Kubaro\\Sets";
 inline constexpr std::string_view kSaveKey = "Software\\Orvel Studio\\Dudod Kubaro\\Save";
@@ -20,4 +20,4 @@ inline constexpr std::string_view kSaveValue = "Save";
 // A record's value name is this prefix followed by the row index 0 ... 19.
 inline constexpr std::string_view kRecordValuePrefix = "Rec0";
 
-} // namespace kubaro::layout
+} // namespace kubaro::storeKeys

@@ -19,7 +19,7 @@ bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "$
 test_jobs=$((2 * $(nproc)))
 
 echo "== test suite"
-configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON
+configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON -DKUBARO_SCRIPT_TESTS=ON
 
 # The lint reads the compile commands of the first build and of the fuzz
 # targets' build (configured now, built in its turn below). It runs in the
@@ -46,7 +46,7 @@ echo "== test suite with sanitizers"
 # The tests that trace the store's writes with strace (the fault sweep and
 # the sync order) run once, in the first build: a sanitizer's leak check
 # cannot work under ptrace.
-configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON
+configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON -DKUBARO_SCRIPT_TESTS=ON
 (cd "$root_dir/build-asan" \
     && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
        LSAN_OPTIONS=suppressions="$root_dir/tests/lsan.supp":print_suppressions=0 \

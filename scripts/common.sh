@@ -15,8 +15,8 @@ build_packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fp-utils-3.2.2
 build_packages+=(libxcb1-dev)
 # libwayland-client: on Wayland the game asks the compositor whether it
 # frames windows itself before Qt picks its platform (libwayland-server, in
-# the same package, plays the compositor in the tests).
-build_packages+=(libwayland-dev)
+# the same package, plays the compositor in the tests), found through pkg-config.
+build_packages+=(libwayland-dev pkg-config)
 # To test as well: the test and benchmark libraries, libchm-bin to look into
 # the help file, and an X server with xdotool and ImageMagick for the
 # end-to-end tests, with xprop to read the window titles.

@@ -7,6 +7,7 @@
 
 #include "BeginnerSolution.h"
 #include "GameFixture.h"
+#include "NewGameFigures.h"
 #include "NumberText.h"
 
 using namespace kubaro;
@@ -15,12 +16,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(GameFixture, NewGameOfEachLevelShowsItsFigures)
 {
-    struct Row {
-        int level;
-        const char* cubes;
-        const char* score;
-    };
-    for (const Row row : {Row{0, "32", "0"}, Row{1, "132", "50"}, Row{2, "376", "100"}}) {
+    for (const NewGameFigures& row : kNewGameFigures) {
         SCOPED_TRACE(row.level);
         start(row.level);
         EXPECT_TRUE(st().inGame);

@@ -12,6 +12,7 @@
 #include "Records.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
+#include "WorkFiles.h"
 
 using namespace kubaro;
 
@@ -49,11 +50,7 @@ protected:
     {
         update(result, typed, programDir);
     }
-    bool workFilesLeft() const
-    {
-        return QFile::exists(programDir + QStringLiteral("recold.tmp"))
-               || QFile::exists(programDir + QStringLiteral("recnew.tmp"));
-    }
+    bool workFilesLeft() const { return test::recordsWorkFilesLeft(programDir); }
     static Values defaults(std::size_t count) { return Values(count, std::string(kDefaultRecordValue)); }
     static Values scores(std::initializer_list<int> scores)
     {

@@ -25,6 +25,7 @@
 #include "StoreKeys.h"
 #include "StoreMessage.h"
 #include "UiTestSupport.h"
+#include "WorkFiles.h"
 #include "frmName.h"
 #include "frmNewG.h"
 #include "frmPano.h"
@@ -69,11 +70,7 @@ class FlowTest : public kubaro::test::WindowFixture {
         QCOMPARE(delay->interval(), 1500);
         QVERIFY(QMetaObject::invokeMethod(delay, "timeout"));
     }
-    bool workFilesLeft() const
-    {
-        const QDir folder(QCoreApplication::applicationDirPath());
-        return folder.exists(QStringLiteral("recold.tmp")) || folder.exists(QStringLiteral("recnew.tmp"));
-    }
+    static bool workFilesLeft() { return kubaro::test::recordsWorkFilesLeft(QCoreApplication::applicationDirPath()); }
 
 private Q_SLOTS:
     void init() { freshStore(); }

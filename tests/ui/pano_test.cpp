@@ -18,6 +18,7 @@
 #include "BoardSurface.h"
 #include "DialogAnswerer.h"
 #include "HelpLauncher.h"
+#include "NewGameFigures.h"
 #include "PanoControls.h"
 #include "QtTranslation.h"
 #include "Settings.h"
@@ -198,15 +199,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("cubes");
         QTest::addColumn<QString>("score");
-        QTest::newRow("beginner") << "0"
-                                  << "32"
-                                  << "0";
-        QTest::newRow("amateur") << "1"
-                                 << "132"
-                                 << "50";
-        QTest::newRow("professional") << "2"
-                                      << "376"
-                                      << "100";
+        for (const kubaro::test::NewGameFigures& row : kubaro::test::kNewGameFigures)
+            QTest::newRow(row.name) << QString::number(row.level) << QString::fromLatin1(row.cubes)
+                                    << QString::fromLatin1(row.score);
     }
     void newGameOfEachLevel()
     {
@@ -311,7 +306,7 @@ private Q_SLOTS:
         frmNewG ask(nullptr, DialogMode::NoSave);
         QCOMPARE(spoken(ask.cmdYes), QStringLiteral("Да"));
         QCOMPARE(spoken(ask.cmdNo), QStringLiteral("Нет"));
-        QCOMPARE(spoken(ask.lblAsk), questionText(DialogMode::NoSave));
+        QCOMPARE(spoken(ask.lblAsk), QStringLiteral("Нет сохраненных игр. Желаете начать новую игру?"));
     }
 
     void levelChosenWhileIdleStartsAtOnce()

@@ -21,6 +21,18 @@
 
 namespace kubaro::test {
 
+// A file's whole content, written or read; "<missing>" for one that cannot be read.
+inline bool writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+inline QByteArray readFile(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+}
+
 // A store in a fresh temporary folder, and a program folder beside it.
 class StoreFixture : public ::testing::Test {
 protected:

@@ -32,6 +32,8 @@
 using namespace kubaro;
 using test::inChild;
 using test::kOtherUser;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
@@ -57,17 +59,6 @@ protected:
     {
         for (QString at = folder; at.startsWith(dir.path()); at = QFileInfo(at).absolutePath())
             ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0711), 0);
-    }
-
-    static bool writeFile(const QString& file, const QByteArray& bytes)
-    {
-        QFile out(file);
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-    static QByteArray readFile(const QString& file)
-    {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
 
     static void setMode(const QString& file, mode_t mode)

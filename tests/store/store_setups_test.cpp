@@ -33,6 +33,8 @@
 using namespace kubaro;
 using test::inChild;
 using test::kOtherUser;
+using test::readFile;
+using test::writeFile;
 
 namespace {
 
@@ -46,16 +48,6 @@ protected:
                "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Save\\Save=\"0,1,2,3;10,20,30;1,1,1;00:01:02\"\n"
                "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Color=2\n"
                "Software\\Orvel%20Studio\\Dudod%20Kubaro\\Sets\\Level=1\n";
-    }
-    static bool writeFile(const QString& file, const QByteArray& bytes)
-    {
-        QFile out(file);
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-    static QByteArray readFile(const QString& file)
-    {
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
     }
     static std::string value(const SettingsStore& from, std::string_view key, std::string_view name)
     {

@@ -187,12 +187,28 @@ void RecordsUpdate::removeFiles() const
         QFile::remove(path(name));
 }
 
+namespace {
+
+// The twenty places' stored texts, from one look at the file, and how the
+// read went.
+SettingsStore::ReadValues readPlaces(const SettingsStore& store)
+{
+    std::vector<std::string> names;
+    names.reserve(kRecordRows);
+    for (int i = 0; i < kRecordRows; ++i)
+        names.push_back(recordValueName(i));
+    return store.regGetStrings(Root::LocalMachine, storeKeys::kRecordKey, names);
+}
+
+} // namespace
+
 RecordValues readRecordValues(SettingsStore& store)
 {
     RecordValues read;
     SettingsStore::Values defaults;
+    std::vector<std::string> texts = readPlaces(store).texts;
     for (int i = 0; i < kRecordRows; ++i) {
-        std::string value = store.RegGetString(Root::LocalMachine, storeKeys::kRecordKey, recordValueName(i));
+        std::string value = std::move(texts[static_cast<std::size_t>(i)]);
         if (value.empty()) {
             value = kDefaultRecordValue;
             defaults.emplace_back(recordValueName(i), value);
@@ -210,11 +226,7 @@ namespace {
 // row. Nothing when the file could not be looked at.
 std::optional<RecordTable> storedTable(const SettingsStore& store)
 {
-    std::vector<std::string> names;
-    names.reserve(kRecordRows);
-    for (int i = 0; i < kRecordRows; ++i)
-        names.push_back(recordValueName(i));
-    const SettingsStore::ReadValues read = store.regGetStrings(Root::LocalMachine, storeKeys::kRecordKey, names);
+    const SettingsStore::ReadValues read = readPlaces(store);
     if (!read.read)
         return std::nullopt;
     RecordTable table;

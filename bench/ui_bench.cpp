@@ -174,7 +174,7 @@ public:
         panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
         panel->setGeometry(ui::twipsRect(5820, -40, 1980, 5828));
         const test::PanoControls& c = *game.controls;
-        const QLabel* const shown[kFigures] = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
+        const ui::PanelFigure* const shown[kFigures] = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
         const char* const captions[kFigures] = {"Кубиков осталось:", "Счёт:", "Ход:", "Вариантов:", "Время:"};
         for (int i = 0; i < kFigures; ++i) {
             const int top = 120 + 480 * i;

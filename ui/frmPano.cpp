@@ -21,6 +21,7 @@
 #include "HelpLauncher.h"
 #include "LaunchActivation.h"
 #include "NumberText.h"
+#include "PanelFigure.h"
 #include "Records.h"
 #include "SavedGame.h"
 #include "Settings.h"
@@ -33,21 +34,6 @@
 namespace kubaro::ui {
 
 namespace {
-
-// A figure of the panel: read-only text that Tab reaches, and that shows
-// the focus as every focusable control does, with a frame around its text.
-class PanelFigure : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QLabel::paintEvent(event);
-        const QRect text = fontMetrics().boundingRect(contentsRect(), static_cast<int>(alignment()), this->text());
-        drawFocusFrame(*this, text.adjusted(-3, -1, 3, 1));
-    }
-};
 
 // Colors of the panel's figures.
 const QColor kScoreColor(0, 128, 0);
@@ -151,16 +137,6 @@ void frmPano::createBoard(QWidget* client)
     connect(picPano, &BoardSurface::pressed, this, [this](float x, float y) { m_game.picPano_MouseDown(x, y); });
 }
 
-QLabel* frmPano::addPanelLabel(QWidget* panel, const QString& text, int top, bool value)
-{
-    auto* label = value ? new PanelFigure(text, panel) : new QLabel(text, panel);
-    label->setGeometry(twipsRect(45, top, 1905, 255));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(windowFont(value));
-    label->setTextFormat(Qt::PlainText); // a restored time is shown as stored, never as markup
-    return label;
-}
-
 void frmPano::createPanel(QWidget* client)
 {
     auto* fraPanoGL = new QFrame(client);
@@ -186,13 +162,19 @@ void frmPano::createPanel(QWidget* client)
 
 void frmPano::createFigures(QWidget* panel)
 {
-    const auto figure = [this, panel](const char* name, Caption caption, int top) {
-        addPanelLabel(panel, figureCaption(caption), top, false);
-        QLabel* value = addPanelLabel(panel, QString(), top + 240, true);
+    // Each figure under its caption; Tab reaches the figures, read-only, so
+    // that a screen reader reads each with its caption; the board stays for
+    // the mouse alone.
+    const auto figure = [panel](const char* name, Caption caption, int top) {
+        auto* label = new QLabel(figureCaption(caption), panel);
+        label->setGeometry(twipsRect(45, top, 1905, 255));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setFont(windowFont());
+        label->setTextFormat(Qt::PlainText);
+        auto* value = new PanelFigure(figureCaption(caption), panel);
         value->setObjectName(QString::fromLatin1(name));
-        // Tab reaches each figure, read-only, so that a screen reader reads
-        // it with its caption; the board stays for the mouse alone.
-        value->setFocusPolicy(Qt::TabFocus);
+        value->setGeometry(twipsRect(45, top + 240, 1905, 255));
+        value->setFont(windowFont(true));
         return value;
     };
     lblSqr = figure("lblSqr", Caption::CubesLeft, 120);
@@ -556,7 +538,7 @@ void frmPano::LoadGame()
 
 void frmPano::setCaption(Caption caption, const std::string& text)
 {
-    QLabel* label = nullptr;
+    PanelFigure* label = nullptr;
     switch (caption) {
     case Caption::CubesLeft: label = lblSqr; break;
     case Caption::Score: label = lblSum; break;
@@ -564,9 +546,7 @@ void frmPano::setCaption(Caption caption, const std::string& text)
     case Caption::Jumps: label = lblVar; break;
     case Caption::Time: label = lblTime; break;
     }
-    const QString shown = QString::fromStdString(text);
-    label->setText(shown);
-    label->setAccessibleName(figureCaption(caption) + QLatin1Char(' ') + shown);
+    label->setText(QString::fromStdString(text)); // shown as it is, never as markup
     if (caption == Caption::CubesLeft)
         describeBoard();
 }

@@ -25,6 +25,7 @@ class QPushButton;
 namespace kubaro::ui {
 
 class BoardSurface;
+class PanelFigure;
 
 // Client area of the main window, under its menu bar, in twips.
 inline constexpr int kPanoClientWidth = 7815;
@@ -61,11 +62,11 @@ private:
     // Controls and timers, under the names the window is designed with (their
     // object names, by which tests find them).
     BoardSurface* picPano = nullptr;
-    QLabel* lblSqr = nullptr;
-    QLabel* lblSum = nullptr;
-    QLabel* lblHod = nullptr;
-    QLabel* lblVar = nullptr;
-    QLabel* lblTime = nullptr;
+    PanelFigure* lblSqr = nullptr;
+    PanelFigure* lblSum = nullptr;
+    PanelFigure* lblHod = nullptr;
+    PanelFigure* lblVar = nullptr;
+    PanelFigure* lblTime = nullptr;
     QLabel* lblMain = nullptr;
     QPushButton* cmdGameN = nullptr;
     QPushButton* cmdGameS = nullptr;
@@ -92,7 +93,6 @@ private:
     void createMenus();
     void createTimers();
     void storeMissingDefaults(const StoredSettings& found);
-    QLabel* addPanelLabel(QWidget* panel, const QString& text, int top, bool value);
 
     void cmdGameN_Click();
     void cmdGameS_Click();

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QAction>
-#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include "BoardSurface.h"
+#include "PanelFigure.h"
 #include "frmPano.h"
 
 namespace kubaro::test {
@@ -35,11 +35,11 @@ private:
 
 public:
     ui::BoardSurface* picPano = find<ui::BoardSurface>("picPano");
-    QLabel* lblSqr = find<QLabel>("lblSqr");
-    QLabel* lblSum = find<QLabel>("lblSum");
-    QLabel* lblHod = find<QLabel>("lblHod");
-    QLabel* lblVar = find<QLabel>("lblVar");
-    QLabel* lblTime = find<QLabel>("lblTime");
+    ui::PanelFigure* lblSqr = find<ui::PanelFigure>("lblSqr");
+    ui::PanelFigure* lblSum = find<ui::PanelFigure>("lblSum");
+    ui::PanelFigure* lblHod = find<ui::PanelFigure>("lblHod");
+    ui::PanelFigure* lblVar = find<ui::PanelFigure>("lblVar");
+    ui::PanelFigure* lblTime = find<ui::PanelFigure>("lblTime");
     QPushButton* cmdGameN = find<QPushButton>("cmdGameN");
     QPushButton* cmdGameS = find<QPushButton>("cmdGameS");
     QPushButton* cmdGameL = find<QPushButton>("cmdGameL");

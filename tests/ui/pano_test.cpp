@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 The Kubaro developers
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <QAccessible>
@@ -49,6 +51,35 @@ QColor toColor(Rgb rgb)
 {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
+
+// The paint events that a window and its widgets get while it lives.
+class PaintRecorder : public QObject {
+public:
+    struct Paint {
+        QWidget* widget;
+        QRegion region;
+    };
+    QList<Paint> paints;
+
+    explicit PaintRecorder(QWidget& window)
+    {
+        window.installEventFilter(this);
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            widget->installEventFilter(this);
+    }
+    qsizetype count(const QWidget* widget) const
+    {
+        return std::count_if(paints.begin(), paints.end(), [widget](const Paint& p) { return p.widget == widget; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            paints.append({static_cast<QWidget*>(watched), static_cast<QPaintEvent*>(event)->region()});
+        return false;
+    }
+};
 
 // Stand-ins for the desktop's programs (xdg-mime, xdg-open), alone on PATH
 // while it lives.
@@ -137,7 +168,7 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
-        const auto textColor = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+        const auto textColor = [](QWidget* label) { return label->palette().color(label->foregroundRole()); };
         QCOMPARE(textColor(Controls(w).lblSum), QColor(0, 128, 0));
         QCOMPARE(textColor(Controls(w).lblVar), QColor(192, 0, 0));
         QCOMPARE(textColor(w.findChild<QLabel*>(QStringLiteral("lblMain"))), QColor(130, 130, 130));
@@ -155,12 +186,12 @@ private Q_SLOTS:
         frmPano& w = openWindow();
         Controls(w).mnuNewG->trigger();
         QLabel* lblMain = w.findChild<QLabel*>(QStringLiteral("lblMain"));
-        const QList<QLabel*> figures = {Controls(w).lblSqr, Controls(w).lblSum,  Controls(w).lblHod,
-                                        Controls(w).lblVar, Controls(w).lblTime, lblMain};
-        const auto textColor = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
-        const auto background = [](QLabel* label) { return label->palette().color(label->backgroundRole()); };
+        const QList<QWidget*> figures = {Controls(w).lblSqr, Controls(w).lblSum,  Controls(w).lblHod,
+                                         Controls(w).lblVar, Controls(w).lblTime, lblMain};
+        const auto textColor = [](QWidget* label) { return label->palette().color(label->foregroundRole()); };
+        const auto background = [](QWidget* label) { return label->palette().color(label->backgroundRole()); };
         QList<QColor> light;
-        for (QLabel* figure : figures)
+        for (QWidget* figure : figures)
             light.append(textColor(figure));
 
         const QPalette before = QApplication::palette();
@@ -179,7 +210,7 @@ private Q_SLOTS:
         QTRY_COMPARE(background(lblMain), dark.color(QPalette::Window));
         QCoreApplication::processEvents();
         QStringList unreadable;
-        for (QLabel* figure : figures) {
+        for (QWidget* figure : figures) {
             const double ratio = contrastRatio(textColor(figure), background(figure));
             if (background(figure) != dark.color(QPalette::Window) || ratio < 4.5)
                 unreadable.append(QStringLiteral("%1: %2 on %3, %4:1")
@@ -253,13 +284,13 @@ private Q_SLOTS:
     {
         frmPano& w = openWindow();
         Controls c(w);
-        const QList<QLabel*> figures = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
+        const QList<PanelFigure*> figures = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
         c.cmdGameN->setFocus();
         QList<QImage> unfocused;
-        for (QLabel* figure : figures)
+        for (PanelFigure* figure : figures)
             unfocused.append(figure->grab().toImage());
         for (qsizetype i = 0; i < figures.size(); ++i) {
-            QLabel* figure = figures[i];
+            PanelFigure* figure = figures[i];
             // Real Tab presses: a style shows the focus once the keyboard moved it.
             for (int press = 0; press < 20 && !figure->hasFocus(); ++press)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -280,6 +311,68 @@ private Q_SLOTS:
             QTest::keyClick(figure, Qt::Key_Tab);
             QVERIFY(!figure->hasFocus());
             QCOMPARE(figure->grab().toImage(), unfocused[i]);
+        }
+    }
+
+    // A figure whose text changes repaints itself alone, once: no other
+    // figure, caption or button, and of what lies under it no more than its
+    // own rectangle. A figure that keeps its text repaints nothing: a pick
+    // counts the jumps again and finds as many.
+    void changedFigureRepaintsItselfAlone()
+    {
+        frmPano& w = openWindow();
+        Controls c(w);
+        c.mnuNewG->trigger();
+        const QList<QWidget*> figures = {c.lblSqr, c.lblSum, c.lblHod, c.lblVar, c.lblTime};
+        const LevelSpec& level = levels()[0];
+        struct Case {
+            const char* name;
+            std::function<void()> act;
+            bool changes; // some figure
+        };
+        const Case cases[] = {
+            {"a tick of the clock",
+             [&] {
+                 m_second = 30;
+                 QVERIFY(QTest::qWaitFor([&] { return c.lblTime->text() == QStringLiteral("0:00:01"); }));
+             },
+             true},
+            {"a pick", [&] { QTest::mouseClick(c.picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(level, 3, 1)); },
+             false},
+            {"a jump", [&] { QTest::mouseClick(c.picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(level, 3, 3)); },
+             true},
+        };
+        for (const Case& test : cases) {
+            QCoreApplication::processEvents(); // what is due to be painted before
+            QStringList before;
+            for (QWidget* figure : figures)
+                before.append(spoken(figure));
+            PaintRecorder painted(w);
+            test.act();
+            QVERIFY(!QTest::currentTestFailed());
+            QCoreApplication::processEvents();
+
+            QRegion changed;
+            for (qsizetype i = 0; i < figures.size(); ++i) {
+                const bool differs = spoken(figures[i]) != before[i];
+                if (differs)
+                    changed += QRect(figures[i]->mapTo(&w, QPoint()), figures[i]->size());
+                QVERIFY2(painted.count(figures[i]) == (differs ? 1 : 0),
+                         qPrintable(QStringLiteral("%1: %2 painted %3 times")
+                                        .arg(QLatin1String(test.name), figures[i]->objectName())
+                                        .arg(painted.count(figures[i]))));
+            }
+            QVERIFY2(changed.isEmpty() != test.changes, test.name);
+            for (const PaintRecorder::Paint& paint : painted.paints) {
+                if (paint.widget == c.picPano)
+                    continue; // the board draws its own cells
+                const QRegion beyond = paint.region.translated(paint.widget->mapTo(&w, QPoint())) - changed;
+                QVERIFY2(beyond.isEmpty(),
+                         qPrintable(
+                             QStringLiteral("%1: %2 painted %3 pixels past the changed figures")
+                                 .arg(QLatin1String(test.name), QLatin1String(paint.widget->metaObject()->className()))
+                                 .arg(beyond.boundingRect().width() * beyond.boundingRect().height())));
+            }
         }
     }
 

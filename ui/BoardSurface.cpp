@@ -49,16 +49,28 @@ QRect BoardSurface::placement(const LevelSpec& level)
 
 void BoardSurface::place(const LevelSpec& level)
 {
-    setGeometry(placement(level));
+    const QRect where = placement(level);
+    // The image is made again only for another size or pixel density; a
+    // new game on the same level keeps it, and only clears it.
+    const bool keepImage =
+        !m_image.isNull() && where.size() == size() && qFuzzyCompare(devicePixelRatioF(), m_imageRatio);
+    setGeometry(where);
     m_sizePixels = level.surfaceSize;
     m_scaleUnits = level.scale;
-    resetImage();
+    if (keepImage)
+        clear();
+    else
+        resetImage();
 }
 
 void BoardSurface::clear()
 {
     m_cellPainter.reset();
-    m_image.fill(background());
+    const QRgb color = background().rgb();
+    if (m_clearColor == color)
+        return; // nothing drawn since it was cleared to this color
+    m_image.fill(color);
+    m_clearColor = color;
     update();
 }
 
@@ -76,6 +88,7 @@ void BoardSurface::resetImage()
     m_imageRatio = dpr;
     const int side = static_cast<int>(std::ceil(width() * dpr));
     m_image = QImage(side, side, QImage::Format_RGB32);
+    m_clearColor.reset();
     clear();
 }
 
@@ -109,6 +122,7 @@ void BoardSurface::drawCell(int col, int row, int cellSize, const CellColors& co
     const bool alone = !m_cellPainter;
     if (alone)
         beginCells();
+    m_clearColor.reset();
     QPainter& painter = *m_cellPainter;
     painter.fillRect(cell, color(colors.fill));
     painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), bevel), color(colors.topLeft));

@@ -29,7 +29,7 @@ public:
     void place(const LevelSpec& level);
     // Where place() puts the surface for a level, in pixels of the main window.
     static QRect placement(const LevelSpec& level);
-    // Clear to the background color.
+    // Clear to the background color; nothing to do when it is clear already.
     void clear();
     // Make the image anew when the screen's device pixel ratio is no longer
     // the one it was made for; true when it was, and it is now clear.
@@ -66,6 +66,7 @@ private:
     std::optional<QPainter> m_cellPainter; // between beginCells and endCells
     QRect m_cellsDrawn;                    // logical pixels drawn since beginCells
     qreal m_imageRatio = 1;                // the device pixel ratio m_image was made for
+    std::optional<QRgb> m_clearColor;      // the color of the whole image, while nothing is drawn on it
 };
 
 } // namespace kubaro::ui

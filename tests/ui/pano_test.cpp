@@ -2,6 +2,7 @@
 // Copyright (C) 2026 The Kubaro developers
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -517,6 +518,47 @@ private Q_SLOTS:
         // Past the grid the surface keeps its background.
         const QImage& image = Controls(w).picPano->image();
         QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), Controls(w).picPano->background());
+    }
+
+    // The board's image is made again only for another size or pixel
+    // density: a new game of the same level, or of a level whose surface is
+    // as large, draws into the image the window has. A board that is clear
+    // already is cleared again only to another color, the theme's.
+    void boardImageIsMadeAgainOnlyForAnotherSize()
+    {
+        frmPano& w = openWindow();
+        Controls c(w);
+        c.mnuNewG->trigger();
+        const auto sideOf = [&c] {
+            return static_cast<int>(std::ceil(c.picPano->width() * c.picPano->devicePixelRatioF()));
+        };
+        const struct {
+            QAction* start;
+            bool sameSize; // as the level before
+        } games[] = {
+            {c.mnuNewG, true}, {c.mnuUrovP, true}, {c.mnuUrovL, false}, {c.mnuNewG, true}, {c.mnuUrovN, false}};
+        for (const auto& game : games) {
+            const uchar* const before = c.picPano->image().constBits();
+            const int side = sideOf();
+            w.StopGame();
+            game.start->trigger();
+            const QString what = game.start->objectName();
+            QCOMPARE(sideOf() == side, game.sameSize);
+            QCOMPARE(c.picPano->image().size(), QSize(sideOf(), sideOf()));
+            QVERIFY2((c.picPano->image().constBits() == before) == game.sameSize, qPrintable(what));
+            QCOMPARE(fillOf(w.state().lastRow / 2, 0), toColor(makePalette(1)[Palette::CubeFill]));
+        }
+
+        w.StopGame();
+        const QPalette before = QApplication::palette();
+        QPalette other = before;
+        other.setColor(QPalette::WindowText, QColor(12, 34, 56));
+        QApplication::setPalette(other);
+        QTRY_COMPARE(c.picPano->background(), QColor(12, 34, 56));
+        w.StopGame();
+        const QColor corner = c.picPano->image().pixelColor(0, 0);
+        QApplication::setPalette(before);
+        QCOMPARE(corner, QColor(12, 34, 56));
     }
 
     void pickedCubeIsLitAndNoLitCellIsLeftAfterAJump()

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -151,8 +152,8 @@ protected:
 // captions and figures in QLabels of the same geometry, fonts and colors
 // (figures that no Tab reaches), the separator, the buttons and the credit
 // line; the board an image in a widget of its own, its cells drawn as the
-// game draws them. No rules, no store of its own: the texts, the cells and
-// the file it reads are the game's.
+// game draws them; a game to save enables the button and the menu item. No rules, no store of its own: the texts, the
+// cells and the file it reads are the game's.
 class BareWindow {
 public:
     explicit BareWindow(const ShownWindow& game)
@@ -160,6 +161,7 @@ public:
         m_window.setFont(ui::windowFont());
         for (const char* menu : {"&Игра", "&Настройки", "?"})
             m_window.menuBar()->addMenu(QString::fromUtf8(menu))->addAction(QStringLiteral("-"));
+        m_saveItem = m_window.menuBar()->actions().constFirst()->menu()->addAction(QStringLiteral("Сохранить игру"));
         auto* client = new QWidget(&m_window);
         client->setFixedSize(ui::twipsRect(0, 0, ui::kPanoClientWidth, ui::kPanoClientHeight).size());
         m_window.setCentralWidget(client);
@@ -190,6 +192,8 @@ public:
         for (const char* caption : {"Новая игра", "Сохранить игру", "Загрузить игру"}) {
             auto* button = new QPushButton(QString::fromUtf8(caption), panel);
             button->setGeometry(ui::twipsRect(140, top, 1695, 300));
+            if (top == 4920)
+                m_saveButton = button;
             top += 360;
         }
         label(panel, QStringLiteral("Kubaro для Linux, 2026"), ui::twipsRect(120, 5660, 1695, 255), ui::creditFont());
@@ -235,6 +239,12 @@ public:
     {
         for (std::size_t i = 0; i < figures.size(); ++i)
             m_figures[i]->setText(figures[i]);
+    }
+    // A game to save or none: the button and the menu item.
+    void setSaveEnabled(bool enabled)
+    {
+        m_saveButton->setEnabled(enabled);
+        m_saveItem->setEnabled(enabled);
     }
     void startClock() { m_clock.start(); }
     void stopClock() { m_clock.stop(); }
@@ -300,6 +310,8 @@ private:
     QMainWindow m_window;
     BareBoard* m_board = nullptr;
     std::array<QLabel*, kFigures> m_figures{};
+    QPushButton* m_saveButton = nullptr;
+    QAction* m_saveItem = nullptr;
     std::optional<QPoint> m_picked;
     QTimer m_blink;
     QTimer m_clock;
@@ -472,12 +484,14 @@ void newGameLevel2(benchmark::State& state)
             bare.stopClock();
             bare.clearBoard();
             bare.show(idle);
+            bare.setSaveEnabled(false);
             flush();
             return timed([&] {
                 readWhole(file);
                 bare.drawBoard(looks);
                 bare.show(started);
                 bare.startClock();
+                bare.setSaveEnabled(true);
                 flush();
             });
         });
@@ -517,12 +531,14 @@ void restoreLevel2(benchmark::State& state)
             bare.stopClock();
             bare.clearBoard();
             bare.show(idle);
+            bare.setSaveEnabled(false);
             flush();
             return timed([&] {
                 readWhole(file);
                 bare.drawBoard(looks);
                 bare.show(restored);
                 bare.startClock();
+                bare.setSaveEnabled(true);
                 flush();
             });
         });

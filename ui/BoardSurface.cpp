@@ -129,9 +129,7 @@ void BoardSurface::drawCell(int col, int row, int cellSize, const CellColors& co
     painter.fillRect(QRect(cell.left(), cell.top(), bevel, cell.height()), color(colors.topLeft));
     painter.fillRect(QRect(cell.left(), cell.bottom() - bevel + 1, cell.width(), bevel), color(colors.bottomRight));
     painter.fillRect(QRect(cell.right() - bevel + 1, cell.top(), bevel, cell.height()), color(colors.bottomRight));
-
-    const qreal dpr = m_imageRatio;
-    m_cellsDrawn |= QRectF(cell.x() / dpr, cell.y() / dpr, cell.width() / dpr, cell.height() / dpr).toAlignedRect();
+    m_cellsDrawn |= cell;
     if (alone)
         endCells();
 }
@@ -145,7 +143,10 @@ void BoardSurface::beginCells()
 void BoardSurface::endCells()
 {
     m_cellPainter.reset();
-    update(m_cellsDrawn);
+    // The logical pixels that the device pixels drawn touch.
+    const qreal dpr = m_imageRatio;
+    const QRect& drawn = m_cellsDrawn;
+    update(QRectF(drawn.x() / dpr, drawn.y() / dpr, drawn.width() / dpr, drawn.height() / dpr).toAlignedRect());
     m_cellsDrawn = QRect();
 }
 

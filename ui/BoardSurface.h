@@ -64,7 +64,7 @@ private:
     double m_scaleUnits;                   // board units across the surface
     QImage m_image;                        // device pixels, device pixel ratio 1
     std::optional<QPainter> m_cellPainter; // between beginCells and endCells
-    QRect m_cellsDrawn;                    // logical pixels drawn since beginCells
+    QRect m_cellsDrawn;                    // device pixels drawn since beginCells
     qreal m_imageRatio = 1;                // the device pixel ratio m_image was made for
     std::optional<QRgb> m_clearColor;      // the color of the whole image, while nothing is drawn on it
 };

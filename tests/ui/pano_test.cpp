@@ -561,6 +561,36 @@ private Q_SLOTS:
         QCOMPARE(corner, QColor(12, 34, 56));
     }
 
+    // A jump repaints the board where its cells were drawn: every logical
+    // pixel that a drawn device pixel touches, at any pixel density, and
+    // nothing past the cells' bounds.
+    void jumpRepaintsTheCellsItDrew()
+    {
+        frmPano& w = openWindow();
+        Controls c(w);
+        c.mnuNewG->trigger();
+        QCoreApplication::processEvents();
+        const PaintRecorder painted(w);
+        QTest::mouseClick(c.picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(levels()[0], 3, 1));
+        QTest::mouseClick(c.picPano, Qt::LeftButton, {}, kubaro::test::cellPoint(levels()[0], 3, 3));
+        QCoreApplication::processEvents();
+        QRegion board;
+        for (const PaintRecorder::Paint& paint : painted.paints) {
+            if (paint.widget == c.picPano)
+                board += paint.region;
+        }
+        const qreal dpr = c.picPano->devicePixelRatioF();
+        QRect bounds;
+        for (const int row : {1, 2, 3}) {
+            const QRect cell = cellRect(3, row);
+            const QRect logical =
+                QRectF(cell.x() / dpr, cell.y() / dpr, cell.width() / dpr, cell.height() / dpr).toAlignedRect();
+            QVERIFY2((QRegion(logical) - board).isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
+            bounds |= logical;
+        }
+        QVERIFY((board - bounds).isEmpty());
+    }
+
     void pickedCubeIsLitAndNoLitCellIsLeftAfterAJump()
     {
         frmPano& w = openWindow();

@@ -44,6 +44,7 @@
 #include "BoardSurface.h"
 #include "Palette.h"
 #include "PanoControls.h"
+#include "SavedGame.h"
 #include "Settings.h"
 #include "UiStyle.h"
 #include "frmPano.h"
@@ -318,12 +319,14 @@ private:
 };
 
 // Each path of the game and of its twin: their mean times in microseconds
-// and the median ratio of their blocks, for the summary at the end.
+// and the median ratio of their blocks, for the summary at the end; and of
+// the game's time, what its calls to the store take, timed alone beside.
 struct Comparison {
     std::string path;
     double game = 0;
     double bare = 0;
     double ratio = 0;
+    double store = 0;
 };
 std::vector<Comparison>& comparisons()
 {
@@ -458,6 +461,19 @@ void readWhole(const QString& path)
         qFatal("the store's file cannot be read");
 }
 
+// What the store's calls on a path take, in microseconds, on the last
+// comparison's row: the mean of rounds timed alone.
+template <typename Calls>
+void timeStore(benchmark::State& state, Calls calls)
+{
+    constexpr int kRounds = 2000;
+    double total = 0;
+    for (int round = 0; round < kRounds; ++round)
+        total += timed(calls);
+    comparisons().back().store = total / kRounds / 1000;
+    state.counters["store us"] = comparisons().back().store;
+}
+
 // "Новая игра" from an idle window: the settings read, the board laid out
 // and drawn, the figures shown.
 void newGameLevel2(benchmark::State& state)
@@ -495,6 +511,7 @@ void newGameLevel2(benchmark::State& state)
                 flush();
             });
         });
+    timeStore(state, [&] { benchmark::DoNotOptimize(readSettings(shown.store)); });
     if (!shown.window->state().inGame)
         state.SkipWithError("no game started");
 }
@@ -542,6 +559,11 @@ void restoreLevel2(benchmark::State& state)
                 flush();
             });
         });
+    timeStore(state, [&] {
+        benchmark::DoNotOptimize(readSavedGame(shown.store));
+        benchmark::DoNotOptimize(saveSetting(shown.store, Setting::Level, "2"));
+        benchmark::DoNotOptimize(readSettings(shown.store));
+    });
     if (shown.window->state().moveCount != 1)
         state.SkipWithError("the saved game was not restored");
 }
@@ -721,9 +743,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!comparisons().empty()) {
-        std::printf("\n%-12s %10s %10s %7s\n", "path", "game us", "bare us", "ratio");
-        for (const Comparison& c : comparisons())
-            std::printf("%-12s %10.1f %10.1f %7.2f\n", c.path.c_str(), c.game, c.bare, c.ratio);
+        std::printf("\n%-12s %10s %10s %7s %14s\n", "path", "game us", "bare us", "ratio", "of it store us");
+        for (const Comparison& c : comparisons()) {
+            char store[16] = "-";
+            if (c.store > 0)
+                std::snprintf(store, sizeof store, "%.1f", c.store);
+            std::printf("%-12s %10.1f %10.1f %7.2f %14s\n", c.path.c_str(), c.game, c.bare, c.ratio, store);
+        }
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,12 +30,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -568,6 +572,66 @@ void restoreLevel2(benchmark::State& state)
         state.SkipWithError("the saved game was not restored");
 }
 BENCHMARK(restoreLevel2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+// The heap over many games, each won, recorded under a name typed into the
+// name entry, answered with another game, and followed by a look at the
+// records window: the bytes that malloc counts in use (mallinfo2) after
+// the first 100 games, and how many more after 500 and after all of them.
+// glibc counts the freed blocks that it keeps for reuse in each thread's
+// cache (tcache) as in use, up to seven of each size, so the count creeps
+// towards that bound; with GLIBC_TUNABLES=glibc.malloc.tcache_count=0 it
+// counts the live blocks alone.
+void heapOverGames(benchmark::State& state)
+{
+    ShownWindow shown;
+    if (!saveSetting(shown.store, Setting::Level, "0"))
+        std::abort();
+    int names = 0;
+    QTimer answer; // each dialog as a player answers it
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&names] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        const QString name = dialog->objectName();
+        if (name == QLatin1String("frmName")) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtName"))
+                ->insert(QStringLiteral("Игрок %1").arg(++names % 7));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        } else if (name == QLatin1String("frmNewG")) {
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdYes"))->click();
+        } else {
+            dialog->close();
+        }
+    });
+    answer.start();
+    const auto inUse = [] { return static_cast<double>(mallinfo2().uordblks) / 1024; };
+    const int games = static_cast<int>(state.range(0));
+    std::map<int, double> kb;
+    shown.stop();
+    shown.controls->mnuNewG->trigger();
+    for (auto _ : state) {
+        for (int game = 1; game <= games; ++game) {
+            for (const test::Jump& jump : test::kBeginnerSolution) {
+                pressCell(shown, jump.fromCol, jump.fromRow, 0);
+                pressCell(shown, jump.toCol, jump.toRow, 0);
+            }
+            shown.controls->tmrEndG->start(0); // the records update now, not after its delay
+            while (!shown.window->state().inGame)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            shown.controls->mnuRecords->trigger();
+            flush();
+            if (game == 100 || game == 500 || game == games)
+                kb[game] = inUse();
+        }
+    }
+    if (names != games)
+        state.SkipWithError("not every result was recorded under a name");
+    state.counters["KB at 100"] = kb[100];
+    state.counters["KB more at 500"] = kb[500] - kb[100];
+    state.counters["KB more at end"] = kb[games] - kb[100];
+}
+BENCHMARK(heapOverGames)->Arg(1500)->Iterations(1)->Unit(benchmark::kSecond);
 
 // When a timer of the window fires: the time of each of its timer events
 // from the mark, seen before the timer hands the event on.

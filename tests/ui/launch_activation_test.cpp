@@ -10,6 +10,7 @@
 
 #include "LaunchActivation.h"
 #include "LaunchIds.h"
+#include "WatchedDisplay.h"
 
 TEST(StartupTime, IsTheNumberAfterTheLastTimeMark)
 {
@@ -33,7 +34,10 @@ TEST(StartupRemoveMessage, QuotesAnIdThatNeedsIt)
 TEST(ActivateForLaunch, OnAPlatformWithoutXItAsksNothingOfX)
 {
     // The X interface is there whatever the platform; off X it has no
-    // connection, and nothing may be sent through it.
+    // connection, and nothing may be sent through it, nor through one of its
+    // own to the display that the environment names.
+    kubaro::test::WatchedDisplay display;
+    qputenv("DISPLAY", display.name().c_str());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "launch_activation_test";
@@ -42,4 +46,6 @@ TEST(ActivateForLaunch, OnAPlatformWithoutXItAsksNothingOfX)
     QWidget window;
     window.show();
     EXPECT_FALSE(kubaro::ui::activateForLaunch(window, {"launcher-1_TIME5", {}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(display.connections(), 0) << "a connection was made to the X display " << display.name();
 }

@@ -61,18 +61,12 @@ chmod 755 "$launcher"
 # The game's files live in the Debian root, where the game can see them.
 (
     export TMPDIR=$chroot_dir/tmp
-    source "$root_dir/tests/e2e/lib.sh" "$launcher"
+    source "$root_dir/tests/e2e/lib.sh"
+    e2e_begin "$launcher"
     start_x
     start_kubaro
     expect_title "$win" 'Игра "Kubaro"'
-    key F2
-    play_solution
-    name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') \
-        || fail "no name entry"
-    xdotool windowfocus --sync "$name_win" type --delay 20 "Debian"
-    xdotool key Return
-    timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.' >/dev/null || fail "no play-again question"
-    [ "$(stored Rec00)" = '"Debian,нач.,300,1;"' ] || fail "Rec00 is $(stored Rec00)"
+    play_to_record Debian
     kill -TERM "$app_pid"
     wait "$app_pid" || fail "the game did not end cleanly on SIGTERM"
     echo "the installed game played a game to a record"

@@ -5,7 +5,9 @@
 # A store file of random bytes, a store that cannot be read at all, and a
 # configuration folder that cannot be written: each starts a playable game.
 # Where the settings cannot be kept, the player is told once.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 violet=128,128,255
 floor=221,222,206
@@ -14,12 +16,10 @@ play_one_jump() {
     key F2
     click_cell 3 5
     click_cell 3 3
-    shoot
     expect_cell 3 3 "$violet"
     expect_cell 3 4 "$floor"
     [ -s "$work/kubaro.log" ] && fail "$1: the program printed: $(cat "$work/kubaro.log")"
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
+    end_process "$app_pid"
 }
 
 # Random bytes where the INI file should be: kept aside as they were.

@@ -5,12 +5,13 @@
 # SIGTERM, SIGHUP and SIGINT end the program as "Да" to the exit question
 # does: nothing asked, nothing written, no work file left, even in the middle
 # of a records update.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 
 expect_end() {
-    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1: the program did not end"
+    within 5 program_ended || fail "$1: the program did not end"
     wait "$app_pid" || fail "$1: exit status $?"
     [ -s "$work/kubaro.log" ] && fail "$1: the program printed: $(cat "$work/kubaro.log")"
     ls "$program_dir"/rec*.tmp >/dev/null 2>&1 && fail "$1: work files left behind"
@@ -31,9 +32,7 @@ done
 # While the name entry of a records update is open: the work file it holds
 # goes, and the result is not written.
 start_kubaro
-key F2
-play_solution
-timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена' >/dev/null || fail "no name entry"
+play_to_name_entry
 [ -f "$program_dir/recold.tmp" ] || fail "no work file during the update"
 kill -s TERM "$app_pid"
 expect_end "SIGTERM"

@@ -5,7 +5,9 @@
 # Under a file size limit (ulimit -f) smaller than the store, a write of the
 # store fails: the player is told, the store keeps what it held, and the game
 # goes on. The limit would otherwise end the program with SIGXFSZ.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 
 # A store of 8 KiB with no settings in it: the first start writes the two

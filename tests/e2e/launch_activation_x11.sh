@@ -9,7 +9,9 @@
 # with the launch's time. The first copy was launched with an id that the
 # program does not pass on (blanks and quotes in it): no startup message
 # carries it.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 notify=$2
 
 start_x
@@ -17,8 +19,7 @@ start_wm
 
 "$notify" listen >"$work/root.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do grep -q '^ready$' "$work/root.log" && break; sleep 0.05; done
-grep -q "^ready$" "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
+within 5 grep -q '^ready$' "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
 
 export DESKTOP_STARTUP_ID='kubaro-test "unpassable" id_TIME1'
 start_kubaro
@@ -40,12 +41,12 @@ started=$(date +%s%3N)
 DESKTOP_STARTUP_ID=$id timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end cleanly"
 [ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
 
+# removed_told ID: sets removed to the listener's line of the message that
+# ends the sequence of ID, once it has come.
+removed_told() { removed=$(grep -F " startup: remove: ID=$1" "$work/root.log" | sed -n 1p) && [ -n "$removed" ]; }
+focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 removed=""
-for _ in $(seq 50); do
-    removed=$(grep -F " startup: remove: ID=$id" "$work/root.log" | head -n 1) && [ -n "$removed" ] && break
-    sleep 0.1
-done
-[ -n "$removed" ] || fail "the startup sequence was not ended: $(cat "$work/root.log")"
+within 5 removed_told "$id" || fail "the startup sequence was not ended: $(cat "$work/root.log")"
 echo "the sequence ended $((${removed%% *} - started)) ms after the second launch"
 # The listener heard the messages of both copies by now.
 if grep -F unpassable "$work/root.log"; then fail "a startup message carried the first copy's id"; fi
@@ -55,8 +56,7 @@ printf -v client '0x%x' "$win"
 grep -qE " active: window=$client source=1 time=$time\$" "$work/root.log" \
     || fail "no request for the focus at the launch's time: $(cat "$work/root.log")"
 
-for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
-[ "$(xdotool getwindowfocus)" = "$win" ] || fail "the running copy did not take the focus"
+within 5 focused || fail "the running copy did not take the focus"
 active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
 [ "$((active))" = "$win" ] || fail "the window manager names $active active, not $client"
 
@@ -68,13 +68,8 @@ untimed="kubaro-test/kubaro/$$-1-localhost"
 "$notify" send "new: ID=$untimed NAME=Kubaro BIN=kubaro SCREEN=0" || fail "no new: message"
 DESKTOP_STARTUP_ID=$untimed timeout 10 "$kubaro" >"$work/third.log" 2>&1 || fail "third copy did not end cleanly"
 [ ! -s "$work/third.log" ] || fail "third copy printed: $(cat "$work/third.log")"
-for _ in $(seq 50); do
-    grep -qF " startup: remove: ID=$untimed" "$work/root.log" && [ "$(xdotool getwindowfocus)" = "$win" ] && break
-    sleep 0.1
-done
-grep -qF " startup: remove: ID=$untimed" "$work/root.log" \
-    || fail "the sequence without a time was not ended: $(cat "$work/root.log")"
-[ "$(xdotool getwindowfocus)" = "$win" ] || fail "a launch without a time did not bring the running copy to the front"
+within 5 removed_told "$untimed" || fail "the sequence without a time was not ended: $(cat "$work/root.log")"
+within 5 focused || fail "a launch without a time did not bring the running copy to the front"
 if grep -F " unbegun: " "$work/root.log"; then fail "a startup message was sent without its beginning"; fi
 kill -0 "$app_pid" || fail "the first copy is gone"
 [ ! -s "$work/kubaro.log" ] || fail "the first copy printed: $(cat "$work/kubaro.log")"

@@ -3,67 +3,96 @@
 # shellcheck shell=bash
 
 # Helpers for the end-to-end tests: a private X server, the real program, and
-# real X input through xdotool. Each test sources this file.
-set -euo pipefail
+# real X input through xdotool. Sourcing this file only defines them; a test
+# then calls e2e_begin with the program, before anything else of it.
 
-kubaro=$1
-# What the tests know of the board, written at build time from the program's
-# own tables by tests/tools/e2e_facts.cpp: e2e_facts.sh in the build's tests
-# folder, named by E2E_FACTS.
-# shellcheck source=/dev/null # made at build time
-source "${E2E_FACTS:?names the board facts that the build writes (tests/e2e_facts.sh in the build folder)}"
-: "${board_cell_units:?}" "${board_pixels_milli:?}" "${board_units_milli:?}" "${board_left:?}" "${board_top:?}"
-: "${client_height:?}" "${beginner_solution:?}"
-# Window titles are matched in Russian: the tools need a UTF-8 locale, which
-# a bare environment (C) lacks.
-export LC_ALL=C.UTF-8
-work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-store=$XDG_CONFIG_HOME/kubaro/kubaro.ini
-# E2E_OWN_COPY=1 runs a copy of the program folder (the program and its
-# help) of the test's own: the records' work files go there, so tests can run
-# side by side.
-if [ "${E2E_OWN_COPY:-}" = 1 ]; then
-    from=$(dirname "$(readlink -f "$kubaro")")
-    mkdir "$work/program"
-    cp -r "$from/kubaro" "$from/Tavlo.chm" "$from/help" "$work/program/"
-    kubaro=$work/program/kubaro
-fi
-# shellcheck disable=SC2034 # for the tests, which look for work files there
-program_dir=$(dirname "$(readlink -f "$kubaro")")
-pids=()
+# A fresh X server on a free display: start_xvfb.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
-# E2E_READ_ONLY_PROGRAM=1 runs the program as a user who cannot write its
-# folder, also when the tests run as root.
-runner=()
-if [ "${E2E_READ_ONLY_PROGRAM:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
-    runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    chmod 711 "$work"
-    chown -R 65534:65534 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-    # A sanitizer's suppressions must be readable by that user too.
-    suppressions=$(tr ':' '\n' <<<"${LSAN_OPTIONS:-}" | sed -n 's/^suppressions=//p')
-    if [ -n "$suppressions" ]; then
-        install -m 644 "$suppressions" "$work/lsan.supp"
-        export LSAN_OPTIONS=${LSAN_OPTIONS/$suppressions/$work/lsan.supp}
+# e2e_begin PROGRAM: the test's own work folder and settings, its facts of the
+# windows, and the program it runs. Sets kubaro (the program), work (the
+# folder), store (the settings file), program_dir (where the records' work
+# files go) and runner (what the program is run under); whatever the test
+# starts through these helpers is ended when it exits.
+e2e_begin() {
+    kubaro=${1:?e2e_begin needs the program to run}
+    # What the tests know of the windows, written at build time from the
+    # program's own tables and windows by tests/tools/e2e_facts.cpp:
+    # e2e_facts.sh in the build's tests folder, named by E2E_FACTS.
+    # shellcheck source=/dev/null # made at build time
+    source "${E2E_FACTS:?names the facts of the windows that the build writes (tests/e2e_facts.sh in the build folder)}"
+    : "${client_height:?}" "${cell_column_x[0]:?}" "${cell_row_y[0]:?}" "${beginner_solution:?}"
+    : "${frmPano_lblSqr:?}" "${frmNewG_cmdNo_middle:?}" "${frmRes_name_1:?}"
+    # Window titles are matched in Russian: the tools need a UTF-8 locale,
+    # which a bare environment (C) lacks.
+    export LC_ALL=C.UTF-8
+    work=$(mktemp -d)
+    pids=()
+    trap e2e_end EXIT
+    export XDG_CONFIG_HOME=$work/config
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    store=$XDG_CONFIG_HOME/kubaro/kubaro.ini
+    # E2E_OWN_COPY=1 runs a copy of the program folder (the program and its
+    # help) of the test's own: the records' work files go there, so tests
+    # can run side by side.
+    if [ "${E2E_OWN_COPY:-}" = 1 ]; then
+        local from
+        from=$(dirname "$(readlink -f "$kubaro")")
+        mkdir "$work/program"
+        cp -r "$from/kubaro" "$from/Tavlo.chm" "$from/help" "$work/program/"
+        kubaro=$work/program/kubaro
     fi
-fi
+    # shellcheck disable=SC2034 # for the tests, which look for work files there
+    program_dir=$(dirname "$(readlink -f "$kubaro")")
 
-# Ends what the test started and is still running. A process the test has
-# already ended and waited for is passed over: its number may belong to
-# another test's process by now (process numbers wrap quickly on a busy
-# machine).
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)" = "$BASHPID" ] || continue
-        kill -9 "$pid" 2>/dev/null || true
+    # E2E_READ_ONLY_PROGRAM=1 runs the program as a user who cannot write its
+    # folder, also when the tests run as root.
+    runner=()
+    if [ "${E2E_READ_ONLY_PROGRAM:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
+        runner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chmod 711 "$work"
+        chown -R 65534:65534 "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+        # A sanitizer's suppressions must be readable by that user too.
+        local suppressions
+        suppressions=$(tr ':' '\n' <<<"${LSAN_OPTIONS:-}" | sed -n 's/^suppressions=//p')
+        if [ -n "$suppressions" ]; then
+            install -m 644 "$suppressions" "$work/lsan.supp"
+            export LSAN_OPTIONS=${LSAN_OPTIONS/$suppressions/$work/lsan.supp}
+        fi
+    fi
+}
+
+# The test's exit: ends what it started and is still running, the last
+# started first (the programs before their X server), and removes its folder.
+e2e_end() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        end_process "${pids[i]}"
     done
     rm -rf "$work"
 }
-trap cleanup EXIT
+
+# end_process PID: ends a process that the test started, and waits for it:
+# TERM, then KILL only if that has not ended it within five seconds. A
+# process already ended and waited for is passed over: its number may belong
+# to another test's process by now (process numbers wrap quickly on a busy
+# machine). Waited for, a process leaves nothing behind, nor does bash tell
+# of the signal that ended it.
+end_process() {
+    [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)" = "$BASHPID" ] || return 0
+    kill "$1" 2>/dev/null || true
+    within 5 process_ended "$1" || kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# A child process has ended: it is gone, or only waits to be waited for.
+process_ended() {
+    local state
+    state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
 
 fail() {
     echo "FAIL: $*"
@@ -71,8 +100,24 @@ fail() {
     exit 1
 }
 
-# A fresh X server on a free display.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+# within SECONDS COMMAND...: runs COMMAND every twentieth of a second until
+# it succeeds, for up to SECONDS (a whole number); false when it never did.
+# COMMAND runs in this shell: it can set the caller's variables.
+within() {
+    local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift
+    until "$@"; do
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# wait_until SECONDS WHAT COMMAND...: as within, and the test fails, naming
+# WHAT, when COMMAND never succeeded.
+wait_until() {
+    within "$1" "${@:3}" || fail "waited $1 s for $2"
+}
+
 # start_x [WIDTHxHEIGHT]
 # shellcheck disable=SC2120 # the size is optional: most tests take the default
 start_x() {
@@ -88,12 +133,10 @@ start_wm() {
     openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     pids+=("$wm_pid")
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start: $(cat "$work/openbox.log")"
+    within 10 wm_is_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
+
+wm_is_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Start the program; sets app_pid, win, and the window's client geometry.
 start_kubaro() {
@@ -110,9 +153,11 @@ start_kubaro() {
 # unloaded, which a sanitizer build reports as the program ends.
 end_kubaro() {
     [ ! -s "$work/kubaro.log" ] || fail "the game printed: $(cat "$work/kubaro.log")"
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
+    end_process "$app_pid"
 }
+
+# The program has ended of itself within five seconds (it is waited for).
+program_ended() { process_ended "$app_pid"; }
 
 # "left top width height" of a window's client area on the screen, as the X
 # server has it: xdotool's own count adds a window manager's frame in twice.
@@ -127,12 +172,31 @@ read_geometry() {
     menu_h=$((win_h - client_height))
 }
 
-# The middle of the cell of column or row $1 at a first start's level, in
-# pixels from the board surface's corner.
-cell_middle() { echo $(((2 * $1 + 1) * board_cell_units * board_pixels_milli / (2 * board_units_milli))); }
+# on_screen WINDOW PLACE: a place of the facts ("x y", or "x y width
+# height"), in pixels from the corner of WINDOW's client area, as the same
+# words on the screen. The main window's client area is the one under its
+# menu bar.
+on_screen() {
+    local x y px py size
+    if [ "$1" = "$win" ]; then
+        x=$win_x y=$((win_y + menu_h))
+    else
+        read -r x y _ < <(client_geometry "$1")
+    fi
+    read -r px py size <<<"${!2:?no place $2 in the facts}"
+    echo $((x + px)) $((y + py)) "$size"
+}
+
+# click_on WINDOW CONTROL: a click in the middle of a control of the facts.
+click_on() {
+    local x y
+    read -r x y < <(on_screen "$1" "$2_middle")
+    xdotool mousemove "$x" "$y" click 1
+}
+
 # Screen position of the middle of a cell.
-cell_x() { echo $((win_x + board_left + $(cell_middle "$1"))); }
-cell_y() { echo $((win_y + menu_h + board_top + $(cell_middle "$1"))); }
+cell_x() { echo $((win_x + cell_column_x[$1])); }
+cell_y() { echo $((win_y + menu_h + cell_row_y[$1])); }
 
 click_cell() {
     xdotool mousemove "$(cell_x "$1")" "$(cell_y "$2")" click 1
@@ -150,11 +214,38 @@ play_solution() {
     xdotool "${clicks[@]}"
 }
 
-# With no window manager, the window is given the focus by hand.
+# A beginner's game started with F2 and played to one cube: the name entry
+# of a new record opens. name_win is it.
+play_to_name_entry() {
+    key F2
+    play_solution
+    name_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Регистрация рекордсмена') || fail "no name entry"
+    expect_title "$name_win" 'Регистрация рекордсмена...'
+}
+
+# play_to_record NAME: the same game, and NAME typed into the name entry: the
+# record is NAME's, at the top of the table, and the program asks whether
+# to play again. ask_win is the question.
+play_to_record() {
+    play_to_name_entry
+    xdotool windowfocus --sync "$name_win" type --delay 20 "$1"
+    xdotool key Return
+    ask_win=$(timeout 10 xdotool search --sync --onlyvisible --name 'Kubaro"\.\.\.') || fail "no play-again question"
+    expect_title "$ask_win" 'Игра "Kubaro"...'
+    [ "$(stored Rec00)" = "\"$1,нач.,300,1;\"" ] || fail "Rec00 is $(stored Rec00)"
+}
+
+# With no window manager, the window is given the focus by hand, with the
+# pointer over it.
 key() {
     xdotool mousemove $((win_x + win_w - 20)) $((win_y + win_h / 2))
     xdotool windowfocus --sync "$win" key "$@"
     sleep 0.3
+}
+
+# A click on the menu bar's first menu, the game menu, which opens it.
+click_game_menu() {
+    xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
 }
 
 # Open the game menu with a click, walk it with keys, and print the window
@@ -163,7 +254,7 @@ key() {
 choose_from_menu() {
     local keys=$1 title=$2 found
     for _ in 1 2 3 4; do
-        xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+        click_game_menu
         sleep 0.5
         # shellcheck disable=SC2086
         xdotool key $keys
@@ -177,24 +268,29 @@ choose_from_menu() {
     return 1
 }
 
+# The program's visible windows other than the main one, one a line; false
+# when there is none.
+other_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$win"; }
+# WINDOW of the program is not shown (any more).
+window_gone() {
+    local shown
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true)
+    ! grep -qx "$1" <<<"$shown"
+}
+
 # The program's message box: waits for a second window of the program,
 # checks its title as the window manager reads it when one is given, and
 # presses its button with Enter.
 dismiss_message() {
     local msg=""
-    for _ in $(seq 100); do
-        msg=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$win" | head -n 1) && break
-        sleep 0.1
-    done
-    [ -n "$msg" ] || fail "$1: no message"
+    within 10 message_shown || fail "$1: no message"
     [ $# -lt 2 ] || expect_title "$msg" "$2"
     xdotool windowfocus --sync "$msg" key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qvx "$win" || return 0
-        sleep 0.1
-    done
-    fail "$1: the message did not close"
+    within 5 window_gone "$msg" || fail "$1: the message did not close"
 }
+
+# Sets msg, the caller's, to the first window of other_windows.
+message_shown() { msg=$(other_windows | sed -n 1p) && [ -n "$msg" ]; }
 
 # The title of a window as the window manager reads it (_NET_WM_NAME).
 wm_name() {
@@ -216,25 +312,24 @@ pixel() {
 
 cell_color() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
 
-# The cell shows the color within a few seconds (a busy machine draws late).
+# The cell shows the color within ten seconds (a busy machine draws late),
+# in a shot taken for the look.
 expect_cell() {
-    local got
-    for _ in $(seq 30); do
-        got=$(cell_color "$1" "$2")
-        [ "$got" = "$3" ] && return 0
-        sleep 0.1
-        shoot
-    done
-    fail "cell $1,$2 is $got, expected $3"
+    local got=""
+    within 10 cell_shows "$@" || fail "cell $1,$2 is $got, expected $3"
+}
+
+# cell_shows COLUMN ROW COLOR: a fresh shot shows the cell in the color; got,
+# the caller's, is the color it shows.
+cell_shows() {
+    shoot
+    got=$(cell_color "$1" "$2")
+    [ "$got" = "$3" ]
 }
 
 # A first start writes the default settings just after the window appears.
 wait_for_store() {
-    for _ in $(seq 100); do
-        [ -s "$store" ] && return 0
-        sleep 0.05
-    done
-    fail "no settings were written at start-up"
+    wait_until 5 "the settings that a first start writes" test -s "$store"
 }
 
 stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }
@@ -244,16 +339,19 @@ stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }
 # in the test's runtime folder, and the test is skipped (77) when it cannot
 # start.
 
+# found_socket PATTERN: sets socket, the caller's, to the name of a socket
+# in the runtime folder that matches PATTERN, when there is one.
+found_socket() {
+    socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name "$1" -type s -printf '%f\n' | head -n 1)
+    [ -n "$socket" ]
+}
+
 # The name of the Wayland socket in the runtime folder once a compositor
-# has made it; fails when none comes within a few seconds.
+# has made it; fails when none comes within ten seconds.
 wayland_socket() {
     local socket
-    for _ in $(seq 200); do
-        socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name "$1" -type s -printf '%f\n' | head -n 1)
-        [ -n "$socket" ] && { echo "$socket"; return 0; }
-        sleep 0.05
-    done
-    return 1
+    within 10 found_socket "$1" || return 1
+    echo "$socket"
 }
 
 # XWayland makes its sockets in the X servers' shared folder, which a fresh
@@ -274,14 +372,16 @@ start_sway() {
     sway_pid=$!
     pids+=("$sway_pid")
     WAYLAND_DISPLAY=$(wayland_socket 'wayland-*') || { echo "SKIP: sway did not start: $(tail -n 3 "$work/sway.log")"; exit 77; }
-    SWAYSOCK=""
-    for _ in $(seq 100); do
-        SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*.sock' -type s | head -n 1)
-        [ -n "$SWAYSOCK" ] && break
-        sleep 0.05
-    done
-    [ -n "$SWAYSOCK" ] || fail "sway made no IPC socket: $(tail -n 3 "$work/sway.log")"
+    local socket
+    within 5 found_socket 'sway-ipc.*.sock' || fail "sway made no IPC socket: $(tail -n 3 "$work/sway.log")"
+    SWAYSOCK=$XDG_RUNTIME_DIR/$socket
     export WAYLAND_DISPLAY SWAYSOCK
+}
+
+# Sets DISPLAY to the display of weston's XWayland once weston has told it.
+xwayland_display_told() {
+    DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' "$work/weston.log" | head -n 1)
+    [ -n "$DISPLAY" ]
 }
 
 # start_weston: weston with its desktop shell and XWayland, which leaves
@@ -297,13 +397,7 @@ start_weston() {
     pids+=("$weston_pid")
     WAYLAND_DISPLAY=$(wayland_socket kubaro-test) \
         || { echo "SKIP: weston did not start: $(tail -n 3 "$work/weston.log")"; exit 77; }
-    DISPLAY=""
-    for _ in $(seq 100); do
-        DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\)$/\1/p' "$work/weston.log" | head -n 1)
-        [ -n "$DISPLAY" ] && break
-        sleep 0.05
-    done
-    [ -n "$DISPLAY" ] || { echo "SKIP: weston started no XWayland: $(tail -n 3 "$work/weston.log")"; exit 77; }
+    within 5 xwayland_display_told || { echo "SKIP: weston started no XWayland: $(tail -n 3 "$work/weston.log")"; exit 77; }
     export WAYLAND_DISPLAY DISPLAY
 }
 

@@ -5,19 +5,16 @@
 # The manual pages name every file that the game makes beside its store: a
 # game is started on a damaged store, so that it keeps one aside, and each
 # name then found in the store's folder must be in both pages as they read.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 pages=$(dirname "$0")/../../data
 start_x
 mkdir -p "$(dirname "$store")"
 head -c 4096 /dev/urandom >"$store"
 start_kubaro
-for _ in $(seq 100); do
-    [ -f "$store.damaged" ] && break
-    sleep 0.05
-done
-[ -f "$store.damaged" ] || fail "the damaged store was not kept aside"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+wait_until 5 "the damaged store to be kept aside" test -f "$store.damaged"
+end_process "$app_pid"
 
 names=$(find "$(dirname "$store")" -mindepth 1 -printf '%f\n' | sort)
 for made in kubaro.ini kubaro.ini.damaged .kubaro.ini.lock; do

@@ -5,21 +5,30 @@
 # The panel's figures as they are on the screen. On a light theme the score
 # and the jumps are the design's green and dark red to the byte; on a dark one
 # every figure keeps its hue and reads at 4.5:1 or better on the panel.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 
-# Each figure's text in the client area: lblSqr, lblSum, lblHod, lblVar,
-# lblTime (the panel 388 pixels in and 3 up, each value 127 x 17).
-figure_tops=(21 53 85 117 149)
+# The figures, from the top of the panel down.
 names=(lblSqr lblSum lblHod lblVar lblTime)
 
 # "r g b" of the color that most of a figure's pixels have other than the
 # panel's own.
 figure_color() {
-    local top=${figure_tops[$1]} background=$2
-    convert "$work/shot.png" -crop 107x15+$((win_x + 401))+$((win_y + menu_h + top + 1)) -format %c histogram:info:- \
+    local background=$2 x y w h
+    read -r x y w h < <(on_screen "$win" "frmPano_${names[$1]}")
+    convert "$work/shot.png" -crop "${w}x$h+$x+$y" -format %c histogram:info:- \
         | sed -n 's/^ *\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3 \4/p' \
         | awk -v bg="$background" '$2 " " $3 " " $4 != bg' | sort -rn | head -n 1 | cut -d' ' -f2-
+}
+
+# "r g b" of the panel's own background, at the corner of the score's box,
+# which its figure, in the middle, leaves bare.
+panel_background() {
+    local x y
+    read -r x y _ < <(on_screen "$win" frmPano_lblSum)
+    pixel "$x" "$y" | tr , ' '
 }
 
 # Contrast ratio and hue (degrees) of "r g b" against "r g b".
@@ -52,11 +61,10 @@ show_game() {
 
 # Light: the default theme.
 show_game
-background=$(pixel $((win_x + 395)) $((win_y + menu_h + 40)) | tr , ' ')
+background=$(panel_background)
 [ "$(figure_color 1 "$background")" = "0 128 0" ] || fail "light: the score is $(figure_color 1 "$background")"
 [ "$(figure_color 3 "$background")" = "192 0 0" ] || fail "light: the jumps are $(figure_color 3 "$background")"
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+end_process "$app_pid"
 
 # Dark: Qt's KDE theme with a dark color scheme.
 cp "$(dirname "$0")/dark-theme.kdeglobals" "$XDG_CONFIG_HOME/kdeglobals"
@@ -64,7 +72,7 @@ export QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CURRENT_DESKTOP=KDE
 # Without a session bus the theme says it will not follow later changes.
 export QT_LOGGING_RULES="qt.qpa.theme.dbus=false"
 show_game
-background=$(pixel $((win_x + 395)) $((win_y + menu_h + 40)) | tr , ' ')
+background=$(panel_background)
 [ "$background" = "42 46 50" ] || fail "dark: the panel is $background, not the scheme's window color"
 # The hues each figure keeps: the scheme's selection color, the design's
 # green, the scheme's link color, the design's red, the link color.

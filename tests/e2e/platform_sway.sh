@@ -7,7 +7,9 @@
 # there is an X display as well; sway draws the frame. A player's own
 # QT_QPA_PLATFORM wins: with xcb the window is XWayland's. Skipped (77) when
 # sway cannot start.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 app_id=$2 python=$3
 
 command -v Xwayland >/dev/null || exit 77
@@ -19,13 +21,8 @@ export XDG_SESSION_TYPE=wayland
 # The X display of sway's XWayland, as sway gives it to the programs it
 # starts.
 swaymsg -q exec "printenv DISPLAY >$XDG_RUNTIME_DIR/x-display"
-DISPLAY=""
-for _ in $(seq 100); do
-    DISPLAY=$(cat "$XDG_RUNTIME_DIR/x-display" 2>/dev/null || true)
-    [ -n "$DISPLAY" ] && break
-    sleep 0.05
-done
-[ -n "$DISPLAY" ] || { echo "SKIP: sway started no XWayland: $(tail -n 3 "$work/sway.log")"; exit 77; }
+display_told() { DISPLAY=$(cat "$XDG_RUNTIME_DIR/x-display" 2>/dev/null) && [ -n "$DISPLAY" ]; }
+within 5 display_told || { echo "SKIP: sway started no XWayland: $(tail -n 3 "$work/sway.log")"; exit 77; }
 export DISPLAY
 title='Игра "Kubaro"'
 
@@ -34,8 +31,13 @@ title='Игра "Kubaro"'
 # seconds.
 sway_window() {
     local found
-    for _ in $(seq 50); do
-        found=$(swaymsg -t get_tree 2>/dev/null | "$python" -c '
+    within 10 sway_has_window || return 1
+    echo "$found"
+}
+# Sets found, the caller's, to the game's window in sway's tree, when it is
+# there.
+sway_has_window() {
+    found=$(swaymsg -t get_tree 2>/dev/null | "$python" -c '
 import json, sys
 def walk(node):
     yield node
@@ -45,11 +47,7 @@ for node in walk(json.load(sys.stdin)):
     if node.get("pid") == int(sys.argv[1]) and node.get("shell"):
         name = node.get("app_id") or node.get("window_properties", {}).get("class")
         print(node["shell"], name, node.get("name"), sep="\t")
-' "$app_pid")
-        [ -n "$found" ] && { echo "$found"; return 0; }
-        sleep 0.2
-    done
-    return 1
+' "$app_pid") && [ -n "$found" ]
 }
 
 # No platform named: a Wayland window with the game's application id.
@@ -70,6 +68,5 @@ shown=$(sway_window) || fail "the game's window did not appear in sway"
 [ "$shown" = "$want" ] || fail "sway shows the game's window as '$shown', not '$want'"
 end_kubaro
 # Ended so that it takes its X display's lock and sockets away.
-kill "$sway_pid"
-wait "$sway_pid" 2>/dev/null || true
+end_process "$sway_pid"
 echo "PASS"

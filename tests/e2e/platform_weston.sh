@@ -8,7 +8,9 @@
 # title-bar hints, and not native Wayland, where Qt would draw a frame of its
 # own with every box. A player's own QT_QPA_PLATFORM wins: with wayland the
 # window is a Wayland one. Skipped (77) when weston cannot start.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 app_id=$2
 
 start_weston
@@ -20,12 +22,13 @@ title='Игра "Kubaro"'
 # once it matches PATTERN as well; fails when none does within ten seconds.
 weston_window() {
     local line
-    for _ in $(seq 50); do
-        line=$(weston_windows | grep -aF "top-level window '$title'" | grep -aE "$1" | head -n 1)
-        [ -n "$line" ] && { echo "$line"; return 0; }
-        sleep 0.2
-    done
-    return 1
+    within 10 weston_has_window "$1" || return 1
+    echo "$line"
+}
+# weston_has_window PATTERN: sets line, the caller's, to that line, when
+# weston shows it.
+weston_has_window() {
+    line=$(weston_windows | grep -aF "top-level window '$title'" | grep -aE "$1" | sed -n 1p) && [ -n "$line" ]
 }
 
 # No platform named: the game's window is a surface of XWayland in weston,
@@ -59,6 +62,5 @@ shown=$(weston_window "role xdg_toplevel, PID $app_pid,") \
 if xdotool search --pid "$app_pid" >/dev/null 2>&1; then fail "the game also has a window on X"; fi
 end_kubaro
 # Ended so that it takes its X display's lock and sockets away.
-kill "$weston_pid"
-wait "$weston_pid" 2>/dev/null || true
+end_process "$weston_pid"
 echo "PASS"

@@ -4,7 +4,9 @@
 
 # The real program on an empty store: F2 starts a beginner game in violet,
 # two clicks make a jump, and a second copy ends at once without a trace.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 start_kubaro
 
@@ -20,14 +22,12 @@ wait_for_store
 [ "$(stored Color)" = 1 ] || fail "Color not written at start-up"
 
 key F2
-shoot
 expect_cell 3 0 "$violet"
 expect_cell 3 3 "$floor"
 expect_cell 0 0 "$floor"
 
 click_cell 3 1
 click_cell 3 3
-shoot
 expect_cell 3 3 "$violet"
 expect_cell 3 2 "$floor"
 expect_cell 3 1 "$floor"
@@ -44,8 +44,8 @@ timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end c
 [ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
 [ "$(sha256sum "$store")" = "$before" ] || fail "second copy changed the store"
 kill -0 "$app_pid" || fail "the first copy is gone"
-for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$win" ] && break; sleep 0.1; done
-[ "$(xdotool getwindowfocus)" = "$win" ] || fail "the running copy did not come to the front"
+focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
+within 5 focused || fail "the running copy did not come to the front"
 
 # A copy that crashed leaves no lock behind that keeps the next one out.
 kill -9 "$app_pid"

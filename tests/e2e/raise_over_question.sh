@@ -5,7 +5,9 @@
 # A second copy started while a question is open, with no window manager to
 # keep the question above its window: the running copy comes to the front
 # with the question on top, where a click still reaches it.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 start_x
 start_kubaro
 
@@ -20,13 +22,11 @@ on_top() {
         printf '%d\n' "$id"
     done | grep -x -e "$win" -e "$ask_win" | head -n 1
 }
-for _ in $(seq 50); do [ "$(on_top)" = "$ask_win" ] && break; sleep 0.1; done
-[ "$(on_top)" = "$ask_win" ] || fail "the main window came up over its question"
+question_on_top() { [ "$(on_top)" = "$ask_win" ]; }
+within 5 question_on_top || fail "the main window came up over its question"
 
 # A click on "Нет" reaches the question: it closes, and the game goes on.
-read -r ax ay aw ah < <(client_geometry "$ask_win")
-xdotool mousemove $((ax + aw * 3720 / 5295 + 40)) $((ay + ah * 720 / 1095 + 10)) click 1
-for _ in $(seq 50); do xdotool search --onlyvisible --pid "$app_pid" | grep -qx "$ask_win" || break; sleep 0.1; done
-xdotool search --onlyvisible --pid "$app_pid" | grep -qx "$ask_win" && fail "the click did not reach the question"
+click_on "$ask_win" frmNewG_cmdNo
+within 5 window_gone "$ask_win" || fail "the click did not reach the question"
 kill -0 "$app_pid" || fail "the game ended on Нет"
 echo "raise over question: ok"

@@ -7,8 +7,10 @@
 # with its caption; in the records window the keyboard goes from row to row,
 # and each row is read with the names of its columns.
 # screen_reader.sh KUBARO PYTHON3 (a Python that has pyatspi)
-python=$2
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
+python=$2
 reader=$(dirname "$0")/read_tree.py
 start_x
 
@@ -29,7 +31,7 @@ stop_buses() {
     # The accessibility bus's launcher ends its own bus and registry.
     if [ -n "$launcher_pid" ]; then kill "$launcher_pid" 2>/dev/null || true; fi
     kill "$bus_pid" 2>/dev/null || true
-    cleanup
+    e2e_end
 }
 trap stop_buses EXIT
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 || {
@@ -48,12 +50,13 @@ read_tree() { "$python" "$reader" "$app_pid" "$1"; }
 # that one (its description aside).
 expect_focus() {
     local got=""
-    for _ in $(seq 25); do
-        got=$(read_tree focus | cut -f3- | sed "s/ | .*//")
-        [ "$got" = "$1" ] && return 0
-        sleep 0.2
-    done
-    fail "the focus is on \"$got\", not on \"$1\""
+    within 5 focus_is "$1" || fail "the focus is on \"$got\", not on \"$1\""
+}
+# focus_is "ROLE<tab>NAME": the object with the focus is that one; got, the
+# caller's, is the one it is.
+focus_is() {
+    got=$(read_tree focus | cut -f3- | sed "s/ | .*//")
+    [ "$got" = "$1" ]
 }
 
 # The panel of a fresh beginner's game: every figure can take the focus and

@@ -5,7 +5,9 @@
 # The windows under a real window manager (openbox): each is centred on the
 # screen's free area with its frame, one larger than the screen keeps its title bar on it,
 # each asks for exactly its boxes, and the level menu draws check marks.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+e2e_begin "$1"
 
 # "left top width height" of a window's frame, as the window manager drew it.
 frame_of() {
@@ -38,12 +40,16 @@ expect_boxes() {
 # The program's window other than the main one that shows up within a few
 # seconds and is framed.
 other_window() {
+    local found
+    within 5 framed_other_window || return 1
+    echo "$found"
+}
+# Sets found, the caller's, to a framed window of other_windows, when there
+# is one.
+framed_other_window() {
     local id
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-            [ "$id" != "$win" ] && xprop -id "$id" _NET_FRAME_EXTENTS | grep -q = && { echo "$id"; return 0; }
-        done
-        sleep 0.05
+    for id in $(other_windows); do
+        xprop -id "$id" _NET_FRAME_EXTENTS | grep -q = && { found=$id; return 0; }
     done
     return 1
 }
@@ -56,8 +62,9 @@ QT_SCALE_FACTOR=1.5 start_kubaro
 read -r fx fy fw fh < <(frame_of "$win")
 [ "$fy" -eq 0 ] || fail "scaled: the frame's top is at $fy"
 { [ $((2 * fx + fw - 800)) -le 2 ] && [ $((2 * fx + fw - 800)) -ge -2 ]; } || fail "scaled: frame at $fx is not centred"
-kill "$app_pid" "$wm_pid" "$xvfb_pid"
-wait "$app_pid" "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+end_process "$app_pid"
+end_process "$wm_pid"
+end_process "$xvfb_pid"
 
 # A panel 200 pixels high along the top of the screen, as the window manager
 # tells it (_NET_WORKAREA): the windows are centred in the area below it.
@@ -69,11 +76,8 @@ cat >"$work/openbox.xml" <<'END'
 END
 start_x 1280x1024
 start_wm --config-file "$work/openbox.xml"
-for _ in $(seq 100); do
-    xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824' && break
-    sleep 0.05
-done
-xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824' || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
+area_below_panel() { xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824'; }
+within 5 area_below_panel || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
 start_kubaro
 expect_centred "$win" "the main window" 1280 824 200
 expect_boxes "$win" "the main window" "0x3, 0x2c, 0x3a, 0x0, 0x0"
@@ -88,21 +92,22 @@ esac
 # itself. A menu of radio items would show nothing beside the others.
 # The game menu opened by a click, then walked with keys: Right goes to the
 # settings menu, and Right again opens its first item, the level menu.
-xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+click_game_menu
 sleep 0.4
 xdotool key Right
 sleep 0.2
 xdotool key Right
-levels=""
-for _ in $(seq 50); do
+# Sets levels to "left top" of the level menu, once it is open: a popup of
+# the program three items high, right of the game menu.
+level_menu_open() {
     levels=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | while read -r id; do
         read -r x y _ h < <(client_geometry "$id")
         if [ "$h" -eq 66 ] && [ "$x" -gt $((win_x + 100)) ]; then echo "$x $y"; fi
-    done | head -n 1)
-    [ -n "$levels" ] && break
-    sleep 0.1
-done
-[ -n "$levels" ] || { shoot; fail "the level menu did not open"; }
+    done | sed -n 1p)
+    [ -n "$levels" ]
+}
+levels=""
+within 5 level_menu_open || { shoot; fail "the level menu did not open"; }
 read -r mx my <<<"$levels"
 shoot
 marks=()
@@ -115,7 +120,7 @@ xdotool key Escape Escape Escape
 sleep 0.3
 
 # The records window, from the "?" menu: left of the first menu, the last.
-xdotool mousemove $((win_x + 20)) $((win_y + menu_h / 2)) click 1
+click_game_menu
 sleep 0.4
 xdotool key Left
 sleep 0.2
@@ -125,7 +130,7 @@ expect_title "$records" '"Kubaro" Top 20'
 expect_centred "$records" "the records window" 1280 824 200
 expect_boxes "$records" "the records window" "0x3, 0x24, 0x1a, 0x0, 0x0"
 xdotool windowfocus --sync "$records" key Escape
-for _ in $(seq 50); do xdotool search --onlyvisible --pid "$app_pid" | grep -qx "$records" || break; sleep 0.1; done
+within 5 window_gone "$records" || fail "the records window did not close"
 
 # The close box's question, through the window manager's own close.
 xdotool windowfocus --sync "$win" key alt+F4

@@ -22,7 +22,7 @@ e2e_begin() {
     # shellcheck source=/dev/null # made at build time
     source "${E2E_FACTS:?names the facts of the windows that the build writes (tests/e2e_facts.sh in the build folder)}"
     : "${client_height:?}" "${cell_column_x[0]:?}" "${cell_row_y[0]:?}" "${beginner_solution:?}"
-    : "${frmPano_lblSqr:?}" "${frmNewG_cmdNo_middle:?}" "${frmRes_name_1:?}"
+    : "${frmPano_lblSqr:?}" "${frmPano_bare_middle:?}" "${frmNewG_cmdNo_middle:?}" "${frmRes_name_1:?}"
     # Window titles are matched in Russian: the tools need a UTF-8 locale,
     # which a bare environment (C) lacks.
     export LC_ALL=C.UTF-8
@@ -167,7 +167,7 @@ client_geometry() {
 }
 
 read_geometry() {
-    read -r win_x win_y win_w win_h < <(client_geometry "$win")
+    read -r win_x win_y _ win_h < <(client_geometry "$win")
     # The client area under the menu bar is client_height logical pixels high.
     menu_h=$((win_h - client_height))
 }
@@ -236,9 +236,11 @@ play_to_record() {
 }
 
 # With no window manager, the window is given the focus by hand, with the
-# pointer over it.
+# pointer over it where there is nothing to press.
 key() {
-    xdotool mousemove $((win_x + win_w - 20)) $((win_y + win_h / 2))
+    local x y
+    read -r x y < <(on_screen "$win" frmPano_bare_middle)
+    xdotool mousemove "$x" "$y"
     xdotool windowfocus --sync "$win" key "$@"
     sleep 0.3
 }

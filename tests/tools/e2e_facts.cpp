@@ -44,11 +44,17 @@ std::string boxWords(const QRect& box)
     return words.str();
 }
 
+// Where a control lies in its window's client area.
+QRect boxIn(const QWidget& control, const QWidget& client)
+{
+    return {control.mapTo(&client, QPoint(0, 0)), control.size()};
+}
+
 // NAME="left top width height" of a control in its window's client area,
 // and NAME_middle="x y" of the pixel in its middle, where a click goes.
 void writeControl(std::ostream& out, const std::string& name, const QWidget& control, const QWidget& client)
 {
-    const QRect box(control.mapTo(&client, QPoint(0, 0)), control.size());
+    const QRect box = boxIn(control, client);
     out << name << "=\"" << boxWords(box) << "\"\n"
         << name << "_middle=\"" << box.left() + box.width() / 2 << ' ' << box.top() + box.height() / 2 << "\"\n";
 }
@@ -116,6 +122,12 @@ int main(int argc, char* argv[])
         writeControl(out, std::string("frmPano_") + name, control<QLabel>(pano, name), client);
     for (const char* name : {"cmdGameN", "cmdGameS", "cmdGameL"})
         writeControl(out, std::string("frmPano_") + name, control<QPushButton>(pano, name), client);
+    // The panel has nothing on it between its last figure and its first
+    // button but the rule that divides them, below the middle.
+    const QRect last = boxIn(control<QLabel>(pano, "lblTime"), client);
+    const QRect firstButton = boxIn(control<QPushButton>(pano, "cmdGameN"), client);
+    out << "# A point of the panel with nothing on it, between the figures and the buttons.\n"
+        << "frmPano_bare_middle=\"" << last.center().x() << ' ' << (last.bottom() + firstButton.top()) / 2 << "\"\n";
 
     const kubaro::ui::frmNewG question(nullptr, kubaro::ui::DialogMode::Exit);
     out << "# The question's buttons.\n";

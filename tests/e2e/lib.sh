@@ -78,13 +78,20 @@ e2e_end() {
 # TERM, then KILL only if that has not ended it within five seconds. A
 # process already ended and waited for is passed over: its number may belong
 # to another test's process by now (process numbers wrap quickly on a busy
-# machine). Waited for, a process leaves nothing behind, nor does bash tell
-# of the signal that ended it.
+# machine). Waited for, a process leaves nothing behind.
 end_process() {
     [ "$(sed -n 's/^PPid:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null)" = "$BASHPID" ] || return 0
     kill "$1" 2>/dev/null || true
-    within 5 process_ended "$1" || kill -9 "$1" 2>/dev/null || true
+    within 5 process_ended "$1" || kill_process "$1"
     wait "$1" 2>/dev/null || true
+}
+
+# kill_process PID: ends a process of the test's at once, with KILL, as a
+# crash would, and waits for it. bash tells of a process that KILL ended on
+# its error output as soon as it sees it gone, before a wait too: here that
+# goes nowhere.
+kill_process() {
+    { kill -9 "$1" && wait "$1"; } 2>/dev/null || true
 }
 
 # A child process has ended: it is gone, or only waits to be waited for.

@@ -48,8 +48,7 @@ focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 within 5 focused || fail "the running copy did not come to the front"
 
 # A copy that crashed leaves no lock behind that keeps the next one out.
-kill -9 "$app_pid"
-wait "$app_pid" 2>/dev/null || true
+kill_process "$app_pid"
 start_kubaro
 [ -s "$work/kubaro.log" ] && fail "the program printed: $(cat "$work/kubaro.log")"
 echo "play by mouse: ok"

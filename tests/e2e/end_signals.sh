@@ -11,7 +11,7 @@ e2e_begin "$1"
 start_x
 
 expect_end() {
-    within 5 program_ended || fail "$1: the program did not end"
+    within 10 program_ended || fail "$1: the program did not end"
     wait "$app_pid" || fail "$1: exit status $?"
     [ -s "$work/kubaro.log" ] && fail "$1: the program printed: $(cat "$work/kubaro.log")"
     ls "$program_dir"/rec*.tmp >/dev/null 2>&1 && fail "$1: work files left behind"

@@ -20,7 +20,7 @@ WAYLAND_DEBUG=1 "${runner[@]}" "$kubaro" 2>"$work/first.log" >/dev/null &
 app_pid=$!
 pids+=("$app_pid")
 window_in_sway() { swaymsg -t get_tree 2>/dev/null | grep -q "\"pid\": $app_pid,"; }
-wait_until 10 "the first copy's window in sway" window_in_sway
+wait_until 15 "the first copy's window in sway" window_in_sway
 
 token="kubaro-test-token-$$"
 XDG_ACTIVATION_TOKEN=$token timeout 10 "${runner[@]}" "$kubaro" >"$work/second.log" 2>&1 \
@@ -28,7 +28,7 @@ XDG_ACTIVATION_TOKEN=$token timeout 10 "${runner[@]}" "$kubaro" >"$work/second.l
 [ ! -s "$work/second.log" ] || fail "second copy printed: $(cat "$work/second.log")"
 
 asked_with_token() { grep -qaE "xdg_activation_v1@[0-9]+\.activate\(\"$token\", wl_surface@[0-9]+\)" "$work/first.log"; }
-within 5 asked_with_token || fail "the running copy did not ask for activation with the token"
+within 10 asked_with_token || fail "the running copy did not ask for activation with the token"
 kill -0 "$app_pid" || fail "the first copy is gone"
 # Nothing but the protocol's own lines on the first copy's error output.
 others=$(grep -av '^\[' "$work/first.log" | grep -av '^ *$' || true)

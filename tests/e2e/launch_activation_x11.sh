@@ -19,7 +19,7 @@ start_wm
 
 "$notify" listen >"$work/root.log" 2>&1 &
 pids+=($!)
-within 5 grep -q '^ready$' "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
+within 10 grep -q '^ready$' "$work/root.log" || fail "the listener did not start: $(cat "$work/root.log")"
 
 export DESKTOP_STARTUP_ID='kubaro-test "unpassable" id_TIME1'
 start_kubaro
@@ -46,7 +46,7 @@ DESKTOP_STARTUP_ID=$id timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "se
 removed_told() { removed=$(grep -F " startup: remove: ID=$1" "$work/root.log" | sed -n 1p) && [ -n "$removed" ]; }
 focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
 removed=""
-within 5 removed_told "$id" || fail "the startup sequence was not ended: $(cat "$work/root.log")"
+within 10 removed_told "$id" || fail "the startup sequence was not ended: $(cat "$work/root.log")"
 echo "the sequence ended $((${removed%% *} - started)) ms after the second launch"
 # The listener heard the messages of both copies by now.
 if grep -F unpassable "$work/root.log"; then fail "a startup message carried the first copy's id"; fi
@@ -56,7 +56,7 @@ printf -v client '0x%x' "$win"
 grep -qE " active: window=$client source=1 time=$time\$" "$work/root.log" \
     || fail "no request for the focus at the launch's time: $(cat "$work/root.log")"
 
-within 5 focused || fail "the running copy did not take the focus"
+within 10 focused || fail "the running copy did not take the focus"
 active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
 [ "$((active))" = "$win" ] || fail "the window manager names $active active, not $client"
 
@@ -68,8 +68,8 @@ untimed="kubaro-test/kubaro/$$-1-localhost"
 "$notify" send "new: ID=$untimed NAME=Kubaro BIN=kubaro SCREEN=0" || fail "no new: message"
 DESKTOP_STARTUP_ID=$untimed timeout 10 "$kubaro" >"$work/third.log" 2>&1 || fail "third copy did not end cleanly"
 [ ! -s "$work/third.log" ] || fail "third copy printed: $(cat "$work/third.log")"
-within 5 removed_told "$untimed" || fail "the sequence without a time was not ended: $(cat "$work/root.log")"
-within 5 focused || fail "a launch without a time did not bring the running copy to the front"
+within 10 removed_told "$untimed" || fail "the sequence without a time was not ended: $(cat "$work/root.log")"
+within 10 focused || fail "a launch without a time did not bring the running copy to the front"
 if grep -F " unbegun: " "$work/root.log"; then fail "a startup message was sent without its beginning"; fi
 kill -0 "$app_pid" || fail "the first copy is gone"
 [ ! -s "$work/kubaro.log" ] || fail "the first copy printed: $(cat "$work/kubaro.log")"

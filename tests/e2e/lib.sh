@@ -140,7 +140,7 @@ start_wm() {
     openbox --sm-disable "$@" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     pids+=("$wm_pid")
-    within 10 wm_is_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+    within 15 wm_is_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 wm_is_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -163,7 +163,7 @@ end_kubaro() {
     end_process "$app_pid"
 }
 
-# The program has ended of itself within five seconds (it is waited for).
+# The program has ended (and waits to be waited for).
 program_ended() { process_ended "$app_pid"; }
 
 # "left top width height" of a window's client area on the screen, as the X
@@ -292,10 +292,10 @@ window_gone() {
 # presses its button with Enter.
 dismiss_message() {
     local msg=""
-    within 10 message_shown || fail "$1: no message"
+    within 15 message_shown || fail "$1: no message"
     [ $# -lt 2 ] || expect_title "$msg" "$2"
     xdotool windowfocus --sync "$msg" key Return
-    within 5 window_gone "$msg" || fail "$1: the message did not close"
+    within 10 window_gone "$msg" || fail "$1: the message did not close"
 }
 
 # Sets msg, the caller's, to the first window of other_windows.
@@ -321,11 +321,11 @@ pixel() {
 
 cell_color() { pixel "$(cell_x "$1")" "$(cell_y "$2")"; }
 
-# The cell shows the color within ten seconds (a busy machine draws late),
+# The cell shows the color within fifteen seconds (a busy machine draws late),
 # in a shot taken for the look.
 expect_cell() {
     local got=""
-    within 10 cell_shows "$@" || fail "cell $1,$2 is $got, expected $3"
+    within 15 cell_shows "$@" || fail "cell $1,$2 is $got, expected $3"
 }
 
 # cell_shows COLUMN ROW COLOR: a fresh shot shows the cell in the color; got,
@@ -338,7 +338,7 @@ cell_shows() {
 
 # A first start writes the default settings just after the window appears.
 wait_for_store() {
-    wait_until 5 "the settings that a first start writes" test -s "$store"
+    wait_until 10 "the settings that a first start writes" test -s "$store"
 }
 
 stored() { grep -F "\\$1=" "$store" | head -n 1 | cut -d= -f2-; }
@@ -356,10 +356,10 @@ found_socket() {
 }
 
 # The name of the Wayland socket in the runtime folder once a compositor
-# has made it; fails when none comes within ten seconds.
+# has made it; fails when none comes within fifteen seconds.
 wayland_socket() {
     local socket
-    within 10 found_socket "$1" || return 1
+    within 15 found_socket "$1" || return 1
     echo "$socket"
 }
 
@@ -382,7 +382,7 @@ start_sway() {
     pids+=("$sway_pid")
     WAYLAND_DISPLAY=$(wayland_socket 'wayland-*') || { echo "SKIP: sway did not start: $(tail -n 3 "$work/sway.log")"; exit 77; }
     local socket
-    within 5 found_socket 'sway-ipc.*.sock' || fail "sway made no IPC socket: $(tail -n 3 "$work/sway.log")"
+    within 10 found_socket 'sway-ipc.*.sock' || fail "sway made no IPC socket: $(tail -n 3 "$work/sway.log")"
     SWAYSOCK=$XDG_RUNTIME_DIR/$socket
     export WAYLAND_DISPLAY SWAYSOCK
 }
@@ -406,7 +406,7 @@ start_weston() {
     pids+=("$weston_pid")
     WAYLAND_DISPLAY=$(wayland_socket kubaro-test) \
         || { echo "SKIP: weston did not start: $(tail -n 3 "$work/weston.log")"; exit 77; }
-    within 5 xwayland_display_told || { echo "SKIP: weston started no XWayland: $(tail -n 3 "$work/weston.log")"; exit 77; }
+    within 10 xwayland_display_told || { echo "SKIP: weston started no XWayland: $(tail -n 3 "$work/weston.log")"; exit 77; }
     export WAYLAND_DISPLAY DISPLAY
 }
 

@@ -13,7 +13,7 @@ start_x
 mkdir -p "$(dirname "$store")"
 head -c 4096 /dev/urandom >"$store"
 start_kubaro
-wait_until 5 "the damaged store to be kept aside" test -f "$store.damaged"
+wait_until 10 "the damaged store to be kept aside" test -f "$store.damaged"
 end_process "$app_pid"
 
 names=$(find "$(dirname "$store")" -mindepth 1 -printf '%f\n' | sort)

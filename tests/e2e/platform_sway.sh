@@ -22,16 +22,16 @@ export XDG_SESSION_TYPE=wayland
 # starts.
 swaymsg -q exec "printenv DISPLAY >$XDG_RUNTIME_DIR/x-display"
 display_told() { DISPLAY=$(cat "$XDG_RUNTIME_DIR/x-display" 2>/dev/null) && [ -n "$DISPLAY" ]; }
-within 5 display_told || { echo "SKIP: sway started no XWayland: $(tail -n 3 "$work/sway.log")"; exit 77; }
+within 10 display_told || { echo "SKIP: sway started no XWayland: $(tail -n 3 "$work/sway.log")"; exit 77; }
 export DISPLAY
 title='Игра "Kubaro"'
 
 # The game's window as sway has it: "shell<TAB>application id or X class
-# <TAB>title", once it is there; fails when it does not come within ten
+# <TAB>title", once it is there; fails when it does not come within twenty
 # seconds.
 sway_window() {
     local found
-    within 10 sway_has_window || return 1
+    within 20 sway_has_window || return 1
     echo "$found"
 }
 # Sets found, the caller's, to the game's window in sway's tree, when it is

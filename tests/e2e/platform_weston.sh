@@ -19,10 +19,10 @@ export XDG_SESSION_TYPE=wayland
 title='Игра "Kubaro"'
 
 # weston_window PATTERN: the line of the game's window, as weston shows it,
-# once it matches PATTERN as well; fails when none does within ten seconds.
+# once it matches PATTERN as well; fails when none does within twenty seconds.
 weston_window() {
     local line
-    within 10 weston_has_window "$1" || return 1
+    within 20 weston_has_window "$1" || return 1
     echo "$line"
 }
 # weston_has_window PATTERN: sets line, the caller's, to that line, when

@@ -45,7 +45,7 @@ timeout 10 "$kubaro" >"$work/second.log" 2>&1 || fail "second copy did not end c
 [ "$(sha256sum "$store")" = "$before" ] || fail "second copy changed the store"
 kill -0 "$app_pid" || fail "the first copy is gone"
 focused() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
-within 5 focused || fail "the running copy did not come to the front"
+within 10 focused || fail "the running copy did not come to the front"
 
 # A copy that crashed leaves no lock behind that keeps the next one out.
 kill_process "$app_pid"

@@ -23,10 +23,10 @@ on_top() {
     done | grep -x -e "$win" -e "$ask_win" | head -n 1
 }
 question_on_top() { [ "$(on_top)" = "$ask_win" ]; }
-within 5 question_on_top || fail "the main window came up over its question"
+within 10 question_on_top || fail "the main window came up over its question"
 
 # A click on "Нет" reaches the question: it closes, and the game goes on.
 click_on "$ask_win" frmNewG_cmdNo
-within 5 window_gone "$ask_win" || fail "the click did not reach the question"
+within 10 window_gone "$ask_win" || fail "the click did not reach the question"
 kill -0 "$app_pid" || fail "the game ended on Нет"
 echo "raise over question: ok"

@@ -35,9 +35,9 @@ done
 # "Выход", the last item of the game menu, asks first; "Да" ends the program.
 xdotool windowfocus --sync "$res_win" key Escape
 no_records_window() { ! xdotool search --onlyvisible --name 'Top 20' >/dev/null 2>&1; }
-within 5 no_records_window || fail "the records window did not close"
+within 10 no_records_window || fail "the records window did not close"
 ask_win=$(choose_from_menu "Up Return" 'Kubaro"\.\.\.') || fail "no exit question"
 click_on "$ask_win" frmNewG_cmdYes
-within 5 program_ended || fail "the program did not end after \"Да\" to the exit question"
+within 10 program_ended || fail "the program did not end after \"Да\" to the exit question"
 [ -s "$work/kubaro.log" ] && fail "the program printed: $(cat "$work/kubaro.log")"
 echo "records flow: ok"

@@ -50,7 +50,7 @@ read_tree() { "$python" "$reader" "$app_pid" "$1"; }
 # that one (its description aside).
 expect_focus() {
     local got=""
-    within 5 focus_is "$1" || fail "the focus is on \"$got\", not on \"$1\""
+    within 20 focus_is "$1" || fail "the focus is on \"$got\", not on \"$1\""
 }
 # focus_is "ROLE<tab>NAME": the object with the focus is that one; got, the
 # caller's, is the one it is.

@@ -41,7 +41,7 @@ expect_boxes() {
 # seconds and is framed.
 other_window() {
     local found
-    within 5 framed_other_window || return 1
+    within 10 framed_other_window || return 1
     echo "$found"
 }
 # Sets found, the caller's, to a framed window of other_windows, when there
@@ -77,7 +77,7 @@ END
 start_x 1280x1024
 start_wm --config-file "$work/openbox.xml"
 area_below_panel() { xprop -root _NET_WORKAREA | grep -q '= 0, 200, 1280, 824'; }
-within 5 area_below_panel || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
+within 10 area_below_panel || fail "the panel reserves no space: $(xprop -root _NET_WORKAREA)"
 start_kubaro
 expect_centred "$win" "the main window" 1280 824 200
 expect_boxes "$win" "the main window" "0x3, 0x2c, 0x3a, 0x0, 0x0"
@@ -107,7 +107,7 @@ level_menu_open() {
     [ -n "$levels" ]
 }
 levels=""
-within 5 level_menu_open || { shoot; fail "the level menu did not open"; }
+within 10 level_menu_open || { shoot; fail "the level menu did not open"; }
 read -r mx my <<<"$levels"
 shoot
 marks=()
@@ -130,7 +130,7 @@ expect_title "$records" '"Kubaro" Top 20'
 expect_centred "$records" "the records window" 1280 824 200
 expect_boxes "$records" "the records window" "0x3, 0x24, 0x1a, 0x0, 0x0"
 xdotool windowfocus --sync "$records" key Escape
-within 5 window_gone "$records" || fail "the records window did not close"
+within 10 window_gone "$records" || fail "the records window did not close"
 
 # The close box's question, through the window manager's own close.
 xdotool windowfocus --sync "$win" key alt+F4

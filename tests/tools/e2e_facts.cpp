@@ -119,12 +119,12 @@ int main(int argc, char* argv[])
     const QWidget& client = *pano.centralWidget();
     out << "# The main window's figures and buttons.\n";
     for (const char* name : {"lblSqr", "lblSum", "lblHod", "lblVar", "lblTime"})
-        writeControl(out, std::string("frmPano_") + name, control<QLabel>(pano, name), client);
+        writeControl(out, std::string("frmPano_") + name, control<QWidget>(pano, name), client);
     for (const char* name : {"cmdGameN", "cmdGameS", "cmdGameL"})
         writeControl(out, std::string("frmPano_") + name, control<QPushButton>(pano, name), client);
     // The panel has nothing on it between its last figure and its first
     // button but the rule that divides them, below the middle.
-    const QRect last = boxIn(control<QLabel>(pano, "lblTime"), client);
+    const QRect last = boxIn(control<QWidget>(pano, "lblTime"), client);
     const QRect firstButton = boxIn(control<QPushButton>(pano, "cmdGameN"), client);
     out << "# A point of the panel with nothing on it, between the figures and the buttons.\n"
         << "frmPano_bare_middle=\"" << last.center().x() << ' ' << (last.bottom() + firstButton.top()) / 2 << "\"\n";

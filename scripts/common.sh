@@ -34,8 +34,10 @@ test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-
                # bus and an AT-SPI client.
                dbus at-spi2-core python3-pyatspi
                # A memory card's file system, exFAT through FUSE, for the
-               # store on a disk that forces modes and has no hard links.
-               exfat-fuse exfatprogs
+               # store on a disk that forces modes and has no hard links,
+               # and FAT (dosfstools), whose times of change have steps of
+               # two seconds, for the store's trust in its last read.
+               exfat-fuse exfatprogs dosfstools
                # The static checks of the sources (scripts/lint.sh and
                # scripts/check-names.sh).
                shellcheck clang-format clang-tidy)

@@ -34,12 +34,13 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The key of a value in the file: root, key path and value name joined by "/".
-QString fullKey(Root root, std::string_view keyPath, std::string_view valueName)
+// The start of the keys of a key path's values in the file: root and key
+// path joined by "/", and a "/" before the value name.
+QString keyPrefix(Root root, std::string_view keyPath)
 {
     QString path = fromUtf8(keyPath);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return rootName(root) + QLatin1Char('/') + path + QLatin1Char('/') + fromUtf8(valueName);
+    return rootName(root) + QLatin1Char('/') + path + QLatin1Char('/');
 }
 
 long long nanoseconds(const timespec& time)
@@ -47,13 +48,72 @@ long long nanoseconds(const timespec& time)
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
-// The time in whole seconds on the clock that the kernel stamps file
-// times with.
-long long fileClockSeconds()
+// Now, on the clock that the kernel stamps file times with.
+long long fileClockNow()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return static_cast<long long>(now.tv_sec);
+    return nanoseconds(now);
+}
+
+// The longest step of the clock that a file time could have been stamped
+// with: one of whole seconds may come from a file system that keeps whole
+// seconds or two (FAT's times of change); any other from one that keeps the
+// largest power of ten its nanoseconds are a multiple of, or a finer one.
+long long stepOf(long long time)
+{
+    long long part = time % 1'000'000'000LL;
+    if (part < 0)
+        part += 1'000'000'000LL;
+    if (part == 0)
+        return 2'000'000'000LL;
+    long long step = 1;
+    while (part % (step * 10) == 0)
+        step *= 10;
+    return step;
+}
+
+// The texts of the values names in the entries under prefix; "" for one
+// that is missing or not a text.
+std::vector<std::string> textsOf(const ini::Entries& entries, const QString& prefix,
+                                 const std::vector<std::string>& names)
+{
+    std::vector<std::string> texts;
+    texts.reserve(names.size());
+    QString key = prefix;
+    for (const std::string& name : names) {
+        key.truncate(prefix.size());
+        key += fromUtf8(name);
+        const auto found = entries.find(key);
+        texts.push_back(found != entries.end() && found->second.text ? found->second.text->toStdString()
+                                                                     : std::string());
+    }
+    return texts;
+}
+
+// The values under prefix that the entries do not hold as given already
+// (with onlyMissing, only those the entries have no text for, or an empty
+// one); of a name given twice, the last.
+std::vector<std::pair<QString, QString>> changesOf(const ini::Entries& entries, const QString& prefix,
+                                                   const SettingsStore::Values& values, bool onlyMissing)
+{
+    std::vector<std::pair<QString, QString>> changes;
+    for (auto value = values.begin(); value != values.end(); ++value) {
+        const auto later = [&value](const auto& other) { return other.first == value->first; };
+        if (std::find_if(value + 1, values.end(), later) != values.end())
+            continue;
+        QString key = prefix + fromUtf8(value->first);
+        QString text = fromUtf8(value->second);
+        const auto found = entries.find(key);
+        // A value that reads back as the text given already is left as the
+        // file holds it.
+        if (found != entries.end() && found->second.text == text)
+            continue;
+        const bool missing = found == entries.end() || !found->second.text || found->second.text->isEmpty();
+        if (!onlyMissing || missing)
+            changes.emplace_back(std::move(key), std::move(text));
+    }
+    return changes;
 }
 
 // Writers of the store in other processes take turns: each holds a kernel
@@ -203,30 +263,11 @@ void finishMovingAside(const StoreFolder& folder, int keep)
         (void)putAside(folder, moving, kDamagedSuffix, keep);
 }
 
-// The entries changes would leave; false when they would leave every value
-// reading as it reads already.
-bool applied(const ini::Entries& changes, bool onlyMissing, ini::Entries& next)
-{
-    bool changed = false;
-    for (const auto& [key, entry] : changes) {
-        const auto found = next.find(key);
-        // A value that reads back as the text given already is left as the
-        // file holds it.
-        if (found != next.end() && found->second.text == entry.text)
-            continue;
-        const bool missing = found == next.end() || !found->second.text || found->second.text->isEmpty();
-        if (!onlyMissing || missing) {
-            next[key] = entry;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(const QString& filePath)
     : m_filePath(QFileInfo(filePath).isAbsolute() ? filePath : QFileInfo(filePath).absoluteFilePath())
+    , m_encodedPath(QFile::encodeName(m_filePath))
 {
 }
 
@@ -257,18 +298,10 @@ std::string SettingsStore::RegGetString(Root root, std::string_view keyPath, std
 SettingsStore::ReadValues SettingsStore::regGetStrings(Root root, std::string_view keyPath,
                                                        const std::vector<std::string>& valueNames) const
 {
-    ReadValues values{{}, refresh()};
-    values.texts.reserve(valueNames.size());
-    for (const std::string& name : valueNames) {
-        std::string text;
-        if (m_read) {
-            const auto found = m_read->entries.find(fullKey(root, keyPath, name));
-            if (found != m_read->entries.end() && found->second.text)
-                text = found->second.text->toStdString();
-        }
-        values.texts.push_back(std::move(text));
-    }
-    return values;
+    const StoreResult read = refresh();
+    if (!m_read)
+        return {std::vector<std::string>(valueNames.size()), read};
+    return {textsOf(m_read->entries, keyPrefix(root, keyPath), valueNames), read};
 }
 
 WriteResult SettingsStore::RegSetString(Root root, std::string_view keyPath, std::string_view valueName,
@@ -279,20 +312,35 @@ WriteResult SettingsStore::RegSetString(Root root, std::string_view keyPath, std
 
 WriteResult SettingsStore::regSetStrings(Root root, std::string_view keyPath, const Values& values)
 {
-    return setStrings(root, keyPath, values, Change::Replace);
+    const QString prefix = keyPrefix(root, keyPath);
+    return naming(commit([&](const ini::Entries& entries) { return changesOf(entries, prefix, values, false); }));
 }
 
 WriteResult SettingsStore::regSetMissingStrings(Root root, std::string_view keyPath, const Values& values)
 {
-    return setStrings(root, keyPath, values, Change::OnlyMissing);
+    const QString prefix = keyPrefix(root, keyPath);
+    return naming(commit([&](const ini::Entries& entries) { return changesOf(entries, prefix, values, true); }));
 }
 
-WriteResult SettingsStore::setStrings(Root root, std::string_view keyPath, const Values& values, Change change)
+WriteResult SettingsStore::regUpdateStrings(Root root, std::string_view keyPath,
+                                            const std::vector<std::string>& valueNames, const Update& make)
 {
-    ini::Entries changes;
-    for (const auto& [name, text] : values)
-        changes[fullKey(root, keyPath, name)] = ini::textEntry(fromUtf8(text));
-    return naming(commit(changes, change));
+    const QString prefix = keyPrefix(root, keyPath);
+    return naming(commit([&](const ini::Entries& entries) {
+        return changesOf(entries, prefix, make(textsOf(entries, prefix, valueNames)), false);
+    }));
+}
+
+SettingsStore::Identity SettingsStore::identityFrom(const struct stat& info)
+{
+    return {true,
+            S_ISREG(info.st_mode),
+            info.st_dev,
+            info.st_ino,
+            info.st_uid,
+            info.st_size,
+            nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
 }
 
 StoreResult SettingsStore::identityOf(const StoreFolder& folder, Identity& identity)
@@ -301,45 +349,47 @@ StoreResult SettingsStore::identityOf(const StoreFolder& folder, Identity& ident
     if (!folder.isOpen())
         return {}; // no folder, no file
     struct stat info {};
-    if (::fstat(folder.fd(), &info) != 0)
-        return {errno, {}};
-    identity.folderDevice = info.st_dev;
-    identity.folderInode = info.st_ino;
     if (::fstatat(folder.fd(), folder.name().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? StoreResult{} : StoreResult{errno, folder.filePath()};
-    identity.exists = true;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.owner = info.st_uid;
-    identity.size = info.st_size;
-    identity.modified = nanoseconds(info.st_mtim);
-    identity.changed = nanoseconds(info.st_ctim);
+    identity = identityFrom(info);
     return {};
+}
+
+bool SettingsStore::isSettled(const Snapshot& snapshot)
+{
+    // A change stamps the file with the clock's time then, cut down to the
+    // file system's step. Once the read began a full step after the file's
+    // times, any later change stamps later times.
+    const Identity& seen = snapshot.identity;
+    return !seen.exists
+           || (seen.modified + stepOf(seen.modified) <= snapshot.readAt
+               && seen.changed + stepOf(seen.changed) <= snapshot.readAt);
 }
 
 StoreResult SettingsStore::refresh() const
 {
-    const long long startedAt = fileClockSeconds();
+    const long long startedAt = fileClockNow();
+    // The quick look: one stat of the path, which the kernel follows as it
+    // follows any, but not a link at the store's own name. The same regular
+    // file unchanged, or still no file, is the last read; anything else
+    // (a link of the player's among them) is looked up in full.
+    if (m_read) {
+        struct stat info {};
+        if (::fstatat(AT_FDCWD, m_encodedPath.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISREG(info.st_mode) && identityFrom(info) == m_read->identity && isSettled(*m_read))
+                return {};
+        } else if (errno == ENOENT && !m_read->identity.exists) {
+            return {};
+        }
+    }
     StoreResult result;
     const StoreFolder folder = StoreFolder::find(m_filePath, result);
-    Identity now;
-    if (result)
-        result = identityOf(folder, now);
-    if (!result) {
-        m_read.reset();
-        return naming(result);
-    }
-    // Where file times have whole seconds (ext4 with small inodes, say), a
-    // file changed in the second of the last parse or later may have been
-    // changed again since without a sign in its identity: such a parse is
-    // not trusted, and the file is read again.
-    const bool racy = m_read && now.exists && std::max(now.modified, now.changed) / 1'000'000'000LL >= m_read->parsedAt;
-    if (m_read && m_read->identity == now && !racy)
-        return {};
     Snapshot fresh;
-    fresh.identity = now;
-    fresh.parsedAt = startedAt;
-    result = readAt(folder, fresh);
+    fresh.readAt = startedAt;
+    if (result)
+        result = identityOf(folder, fresh.identity);
+    if (result)
+        result = readAt(folder, fresh, m_read ? &*m_read : nullptr);
     if (!result) {
         m_read.reset();
         return naming(result);
@@ -348,20 +398,15 @@ StoreResult SettingsStore::refresh() const
     return {};
 }
 
-StoreResult SettingsStore::readAt(const StoreFolder& folder, Snapshot& snapshot)
+StoreResult SettingsStore::readAt(const StoreFolder& folder, Snapshot& snapshot, Snapshot* known)
 {
     // Only a regular file is read: a pipe would block the read, and opening
     // a device can have effects of its own. There is nothing to read in
     // either, and a write refuses to replace them (see AtomicFile).
-    const Identity& seen = snapshot.identity;
-    if (!seen.exists)
+    Identity& seen = snapshot.identity;
+    if (!seen.exists || !seen.regular)
         return {};
-    struct stat info {};
-    if (::fstatat(folder.fd(), folder.name().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? StoreResult{} : StoreResult{errno, folder.filePath()};
-    if (!S_ISREG(info.st_mode))
-        return {};
-    if (info.st_size > kLargestFile) {
+    if (seen.size > kLargestFile) {
         snapshot.damaged = true;
         return {};
     }
@@ -372,9 +417,12 @@ StoreResult SettingsStore::readAt(const StoreFolder& folder, Snapshot& snapshot)
     struct stat opened {};
     QByteArray bytes;
     int error = 0;
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != seen.device || opened.st_ino != seen.inode) {
         error = EIO; // replaced between the look and the open
     } else {
+        // The file as it was opened: its bytes are read after this.
+        seen = identityFrom(opened);
+        bytes.reserve(static_cast<qsizetype>(std::min<off_t>(opened.st_size, kLargestFile)) + 1);
         char buffer[65536];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -396,21 +444,27 @@ StoreResult SettingsStore::readAt(const StoreFolder& folder, Snapshot& snapshot)
         snapshot.damaged = true;
         return {};
     }
-    ini::Parsed parsed = ini::parse(bytes);
-    snapshot.entries = std::move(parsed.entries);
-    snapshot.damaged = parsed.damaged;
+    // (A file too large to be read has no bytes kept, and an empty one is
+    // parsed at once.)
+    if (known && !bytes.isEmpty() && known->bytes == bytes) {
+        snapshot.entries = std::move(known->entries);
+        snapshot.damaged = known->damaged;
+    } else {
+        ini::Parsed parsed = ini::parse(bytes);
+        snapshot.entries = std::move(parsed.entries);
+        snapshot.damaged = parsed.damaged;
+    }
+    snapshot.bytes = std::move(bytes);
     return {};
 }
 
-WriteResult SettingsStore::commit(const ini::Entries& changes, Change change)
+WriteResult SettingsStore::commit(const Edit& edit)
 {
-    const bool onlyMissing = change == Change::OnlyMissing;
     // A change that the file as it stands already holds needs no lock, no
     // write and no sync (and so succeeds on a read-only disk too).
     if (StoreResult read = refresh(); !read)
         return read; // never replace what could not be read
-    if (ini::Entries next = m_read->entries;
-        !applied(changes, onlyMissing, next) && !(m_read->damaged && m_read->identity.exists))
+    if (edit(m_read->entries).empty() && !(m_read->damaged && m_read->identity.exists))
         return {};
 
     StoreResult result;
@@ -428,32 +482,37 @@ WriteResult SettingsStore::commit(const ini::Entries& changes, Change change)
     removeLeftovers(folder);
     finishMovingAside(folder, kDamagedCopies);
 
-    // The file as it is now, under the lock, is what the change goes into.
+    // The file as it is now, under the lock, is what the change goes into:
+    // the last read where the file is that one unchanged.
     Snapshot current;
+    current.readAt = fileClockNow();
     if (result = identityOf(folder, current.identity); !result)
         return result;
-    if (result = readAt(folder, current); !result)
+    if (m_read && current.identity == m_read->identity && isSettled(*m_read))
+        current = std::move(*m_read);
+    else if (result = readAt(folder, current, m_read ? &*m_read : nullptr); !result)
         return result;
-    ini::Entries next = current.entries;
+    m_read.reset(); // taken over, or to be read again
+    const Changes changes = edit(current.entries);
     const bool damaged = current.damaged && current.identity.exists;
-    if (!applied(changes, onlyMissing, next) && !damaged) {
-        current.parsedAt = fileClockSeconds();
+    if (changes.empty() && !damaged) {
         m_read = std::move(current);
         return {};
     }
-    const QByteArray bytes = ini::serialize(next);
+    ini::Entries next = current.entries;
+    for (const auto& [key, text] : changes)
+        next[key] = ini::textEntry(text);
+    QByteArray bytes = ini::serialize(next);
     if (bytes.size() > kLargestFile)
         return {reason::kTooLarge, folder.filePath()};
-    const long long writtenAt = fileClockSeconds();
+    const long long writtenAt = fileClockNow();
     if (result = replace(folder, current, bytes); !result)
         return result;
     ++m_commits;
     // What was written is what a read would parse.
-    Snapshot written{std::move(next), false, {}, writtenAt};
+    Snapshot written{std::move(next), false, {}, std::move(bytes), writtenAt};
     if (identityOf(folder, written.identity))
         m_read = std::move(written);
-    else
-        m_read.reset();
     return {};
 }
 

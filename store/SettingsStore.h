@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <QString>
+
+#include <sys/stat.h>
 
 #include "IniFile.h"
 #include "StoreError.h"
@@ -25,10 +28,14 @@ enum class Root {
 // A persistent store of named text values, addressed by root, key path ("\"
 // between levels) and value name, backed by one INI file. Texts are UTF-8.
 //
-// A read gives "" for a value that is missing, empty or not a text. The file
-// is parsed once and parsed again only when it has changed on disk, or when
-// it was parsed within the second of its last change (file times may have
-// whole seconds, and a change in that second may not show).
+// A read gives "" for a value that is missing, empty or not a text. A read
+// looks at the file once, by its path, and takes the values from the last
+// read while it is the same file unchanged: the same device and inode, the
+// same size, and the same times of its last change to the nanosecond. A
+// change leaves no sign in these when it comes within one step of the file
+// system's clock of the last read (which is up to two seconds on FAT), so
+// a read that was made within a step of the file's times is not trusted:
+// the file is read again, and parsed again only when its bytes differ.
 //
 // A write replaces the whole file atomically: afterwards the file holds the
 // old texts or the new ones, never a mix, also after a crash or a full disk.
@@ -81,6 +88,14 @@ public:
     // which never goes over a value that a read could not see, or that
     // another writer stored since. No write at all when every one is there.
     WriteResult regSetMissingStrings(Root root, std::string_view keyPath, const Values& values);
+    // Values made from what the file holds at the write: make is given the
+    // texts of valueNames as the file holds them under the write's lock
+    // (read as regGetStrings reads them), and gives the values to store as
+    // regSetStrings stores them. It may be called more than once, and must
+    // not use the store.
+    using Update = std::function<Values(const std::vector<std::string>& texts)>;
+    WriteResult regUpdateStrings(Root root, std::string_view keyPath, const std::vector<std::string>& valueNames,
+                                 const Update& make);
 
     // The store file as the kernel finds it now, through the player's links;
     // the path given when it cannot be found.
@@ -89,12 +104,11 @@ public:
     int commits() const { return m_commits; }
 
 private:
-    // Which file was read, and how it looked: a file replaced, changed or
-    // reached through another folder reads as another.
+    // Which file was read, and how it looked: a file replaced or changed
+    // reads as another.
     struct Identity {
-        dev_t folderDevice = 0;
-        ino_t folderInode = 0;
         bool exists = false;
+        bool regular = false;
         dev_t device = 0;
         ino_t inode = 0;
         uid_t owner = 0;
@@ -108,23 +122,33 @@ private:
         ini::Entries entries;
         bool damaged = false;
         Identity identity;
-        // When it was read (or written), in whole seconds of the file clock.
-        long long parsedAt = 0;
+        QByteArray bytes;
+        // When the read (or the write) began, in ns of the clock that the
+        // kernel stamps file times with.
+        long long readAt = 0;
     };
-    enum class Change { Replace, OnlyMissing };
+    // The texts to store under their full keys: only those that do not read
+    // so already.
+    using Changes = std::vector<std::pair<QString, QString>>;
+    using Edit = std::function<Changes(const ini::Entries& entries)>;
 
+    static Identity identityFrom(const struct stat& info);
     // The file's identity, or why it cannot be looked at.
     static StoreResult identityOf(const StoreFolder& folder, Identity& identity);
-    static StoreResult readAt(const StoreFolder& folder, Snapshot& snapshot);
+    // Reads the file whose identity the snapshot holds; the parse of known
+    // (an earlier read) is moved over when the bytes are the same.
+    static StoreResult readAt(const StoreFolder& folder, Snapshot& snapshot, Snapshot* known);
+    // True when a change since the read would show in the file's identity.
+    static bool isSettled(const Snapshot& snapshot);
     // The last read brought up to date with the file on disk.
     StoreResult refresh() const;
-    WriteResult setStrings(Root root, std::string_view keyPath, const Values& values, Change change);
-    WriteResult commit(const ini::Entries& changes, Change change);
+    WriteResult commit(const Edit& edit);
     static WriteResult replace(const StoreFolder& folder, const Snapshot& current, const QByteArray& bytes);
     // A store path for the messages of a step that failed.
     StoreResult naming(StoreResult result) const;
 
     QString m_filePath;
+    QByteArray m_encodedPath;
     int m_commits = 0;
     // The last read, kept until the file changes; none after a failed one.
     mutable std::optional<Snapshot> m_read;

@@ -3,6 +3,8 @@
 
 // A write that leaves every value as it reads already touches no file; any
 // other write, and any write over a damaged file, replaces it as before.
+#include <QFileInfo>
+
 #include <sys/stat.h>
 
 #include "StoreFixture.h"
@@ -43,6 +45,58 @@ TEST_F(UnchangedWriteTest, TheSameTextAgainWritesNothing)
     EXPECT_EQ(bytes(), text);
     // Another store of the same file reads what it read before.
     EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00"), "Оля,нач.,300,1;");
+}
+
+TEST_F(UnchangedWriteTest, TheSameTextAgainTakesNoLockAndLooksIntoNoFolder)
+{
+    ASSERT_TRUE(store.regSetStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Level", "2"}, {"Color", "1"}}));
+    // A write that takes the lock makes its file anew, and clears the
+    // folder of what looks like a killed writer's temporary file.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString lock = folder + QStringLiteral("/.kubaro.ini.lock");
+    const QString leftover = folder + QStringLiteral("/.kubaro.ini.Ab12Cd");
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(test::writeFile(leftover, "left by a killed writer"));
+    const SettingsStore::Update same = [](const std::vector<std::string>& texts) {
+        return SettingsStore::Values{{"Level", texts.at(0)}};
+    };
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "2"));
+    EXPECT_TRUE(store.regSetMissingStrings(Root::LocalMachine, storeKeys::kSetsKey, {{"Color", "3"}}));
+    EXPECT_TRUE(store.regUpdateStrings(Root::LocalMachine, storeKeys::kSetsKey, {"Level"}, same));
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(QFile::exists(leftover));
+    // The first change takes both steps.
+    EXPECT_TRUE(store.RegSetString(Root::LocalMachine, storeKeys::kSetsKey, "Level", "1"));
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(leftover));
+}
+
+TEST_F(UnchangedWriteTest, AnUpdateIsMadeFromTheFileAsItIsUnderTheLock)
+{
+    set(storeKeys::kRecordKey, "Rec00", "a");
+    EXPECT_EQ(get(storeKeys::kRecordKey, "Rec00"), "a");
+    // Another writer stores its text after this store looked at the file,
+    // before it takes the lock (make is called first with the last read,
+    // before the lock): the update is made from that text.
+    SettingsStore other(path);
+    int calls = 0;
+    const WriteResult written = store.regUpdateStrings(
+        Root::LocalMachine, storeKeys::kRecordKey, {"Rec00"}, [&](const std::vector<std::string>& texts) {
+            if (++calls == 1) {
+                EXPECT_TRUE(other.RegSetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00", "b"));
+            }
+            return SettingsStore::Values{{"Rec00", texts.at(0) + "+"}};
+        });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(SettingsStore(path).RegGetString(Root::LocalMachine, storeKeys::kRecordKey, "Rec00"), "b+");
+    // Made from texts that read as given already, it writes nothing.
+    const int commits = store.commits();
+    EXPECT_TRUE(store.regUpdateStrings(Root::LocalMachine, storeKeys::kRecordKey, {"Rec00"},
+                                       [](const std::vector<std::string>& texts) {
+                                           return SettingsStore::Values{{"Rec00", texts.at(0)}};
+                                       }));
+    EXPECT_EQ(store.commits(), commits);
 }
 
 TEST_F(UnchangedWriteTest, OneChangedValueAmongTheSameWritesTheFileOnce)

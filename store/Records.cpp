@@ -189,15 +189,17 @@ void RecordsUpdate::removeFiles() const
 
 namespace {
 
-// The twenty places' stored texts, from one look at the file, and how the
-// read went.
-SettingsStore::ReadValues readPlaces(const SettingsStore& store)
+// The value names of the twenty places, place 1 first.
+const std::vector<std::string>& placeNames()
 {
-    std::vector<std::string> names;
-    names.reserve(kRecordRows);
-    for (int i = 0; i < kRecordRows; ++i)
-        names.push_back(recordValueName(i));
-    return store.regGetStrings(Root::LocalMachine, storeKeys::kRecordKey, names);
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        all.reserve(kRecordRows);
+        for (int i = 0; i < kRecordRows; ++i)
+            all.push_back(recordValueName(i));
+        return all;
+    }();
+    return names;
 }
 
 } // namespace
@@ -206,7 +208,7 @@ RecordValues readRecordValues(SettingsStore& store)
 {
     RecordValues read;
     SettingsStore::Values defaults;
-    std::vector<std::string> texts = readPlaces(store).texts;
+    std::vector<std::string> texts = store.regGetStrings(Root::LocalMachine, storeKeys::kRecordKey, placeNames()).texts;
     for (int i = 0; i < kRecordRows; ++i) {
         std::string value = std::move(texts[static_cast<std::size_t>(i)]);
         if (value.empty()) {
@@ -222,16 +224,13 @@ RecordValues readRecordValues(SettingsStore& store)
 
 namespace {
 
-// The table as the store holds it now; an empty place reads as the default
-// row. Nothing when the file could not be looked at.
-std::optional<RecordTable> storedTable(const SettingsStore& store)
+// The table of the stored texts of the twenty places; an empty place reads
+// as the default row.
+RecordTable tableOf(const std::vector<std::string>& texts)
 {
-    const SettingsStore::ReadValues read = readPlaces(store);
-    if (!read.read)
-        return std::nullopt;
     RecordTable table;
     for (int i = 0; i < kRecordRows; ++i) {
-        const std::string& value = read.texts[static_cast<std::size_t>(i)];
+        const std::string& value = texts[static_cast<std::size_t>(i)];
         table[static_cast<std::size_t>(i)] = rowFromValue(value.empty() ? kDefaultRecordValue : value);
     }
     return table;
@@ -269,17 +268,22 @@ void RecordsUpdate::merge(const RecordRow& result, const std::function<std::stri
 
 WriteResult RecordsUpdate::writeBack()
 {
-    RecordTable table = readFile(kNewFile, m_newWritten, m_table);
-    if (const std::optional<RecordTable> now = storedTable(m_store); now && *now != m_dumped) {
-        table = *now;
-        if (m_entry)
-            if (const int place = placeFor(*now, m_entry->score); place >= 0)
-                table = insertRow(*now, place, *m_entry);
-    }
-    SettingsStore::Values values;
-    for (int i = 0; i < kRecordRows; ++i)
-        values.emplace_back(recordValueName(i), recordValue(table[static_cast<std::size_t>(i)]));
-    WriteResult written = m_store.regSetStrings(Root::LocalMachine, storeKeys::kRecordKey, values);
+    const RecordTable merged = readFile(kNewFile, m_newWritten, m_table);
+    // The table as the store holds it under the write's lock decides.
+    const auto values = [this, &merged](const std::vector<std::string>& texts) {
+        RecordTable table = merged;
+        if (const RecordTable now = tableOf(texts); now != m_dumped) {
+            table = now;
+            if (m_entry)
+                if (const int place = placeFor(now, m_entry->score); place >= 0)
+                    table = insertRow(now, place, *m_entry);
+        }
+        SettingsStore::Values stored;
+        for (int i = 0; i < kRecordRows; ++i)
+            stored.emplace_back(recordValueName(i), recordValue(table[static_cast<std::size_t>(i)]));
+        return stored;
+    };
+    WriteResult written = m_store.regUpdateStrings(Root::LocalMachine, storeKeys::kRecordKey, placeNames(), values);
     removeFiles();
     return written;
 }

@@ -26,8 +26,12 @@ std::string defaultText(Setting setting)
 
 StoredSettings readSettings(const SettingsStore& store)
 {
-    return {store.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, valueName(Setting::Level)),
-            store.RegGetString(Root::LocalMachine, storeKeys::kSetsKey, valueName(Setting::Color))};
+    std::vector<std::string> texts =
+        store
+            .regGetStrings(Root::LocalMachine, storeKeys::kSetsKey,
+                           {std::string(valueName(Setting::Level)), std::string(valueName(Setting::Color))})
+            .texts;
+    return {std::move(texts[0]), std::move(texts[1])};
 }
 
 WriteResult storeMissingDefaults(SettingsStore& store, const StoredSettings& found)

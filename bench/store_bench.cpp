@@ -54,7 +54,8 @@ bool fillStore(SettingsStore& store)
 // A key path of the store as QSettings names its group.
 QString groupOf(std::string_view keyPath)
 {
-    QString group = QStringLiteral("HKEY_LOCAL_MACHINE/") + QString::fromUtf8(keyPath.data(), keyPath.size());
+    QString group = QStringLiteral("HKEY_LOCAL_MACHINE/")
+                    + QString::fromUtf8(keyPath.data(), static_cast<qsizetype>(keyPath.size()));
     return group.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
@@ -93,6 +94,7 @@ std::vector<std::string> qtRecordValues(Files& files)
     settings.sync();
     settings.beginGroup(groupOf(storeKeys::kRecordKey));
     std::vector<std::string> values;
+    values.reserve(kRecordRows);
     for (int i = 0; i < kRecordRows; ++i) {
         const QString name = QString::fromStdString(recordValueName(i));
         std::string value = settings.value(name).toString().toStdString();
@@ -126,6 +128,51 @@ void recordsWindowQt(benchmark::State& state)
     if (!files.fill())
         state.SkipWithError("the file was not made");
     for (auto _ : state) {
+        const std::vector<std::string> values = qtRecordValues(files);
+        if (values.front() == kDefaultRecordValue)
+            state.SkipWithError("the table was not read");
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+// The records window opened just after a write of the store (the level
+// chosen a moment before, say), when file times cannot yet tell whether the
+// file has changed since: the write is not timed, the read is.
+void windowAfterWriteStore(benchmark::State& state)
+{
+    Files files;
+    if (!files.fill(false))
+        state.SkipWithError("the store refused the values");
+    int level = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level = (level + 1) % 3;
+        if (!saveSetting(files.store, Setting::Level, std::to_string(level)))
+            state.SkipWithError("the store refused the write");
+        state.ResumeTiming();
+        const RecordValues read = readRecordValues(files.store);
+        if (read.values.front() == kDefaultRecordValue)
+            state.SkipWithError("the table was not read");
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void windowAfterWriteQt(benchmark::State& state)
+{
+    Files files;
+    if (!files.fill(false))
+        state.SkipWithError("the file was not made");
+    const QString levelKey = groupOf(storeKeys::kSetsKey) + QStringLiteral("/Level");
+    int level = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        level = (level + 1) % 3;
+        files.qt->sync();
+        files.qt->setValue(levelKey, QString::number(level));
+        files.qt->sync();
+        if (files.qt->status() != QSettings::NoError)
+            state.SkipWithError("QSettings refused the write");
+        state.ResumeTiming();
         const std::vector<std::string> values = qtRecordValues(files);
         if (values.front() == kDefaultRecordValue)
             state.SkipWithError("the table was not read");
@@ -176,6 +223,7 @@ void recordsUpdateQt(benchmark::State& state)
         settings.sync();
         settings.beginGroup(groupOf(storeKeys::kRecordKey));
         std::vector<std::string> now;
+        now.reserve(kRecordRows);
         for (int i = 0; i < kRecordRows; ++i)
             now.push_back(settings.value(QString::fromStdString(recordValueName(i))).toString().toStdString());
         if (now != dumped)
@@ -366,6 +414,7 @@ int main(int argc, char** argv)
         }
     };
     pair("recordsWindow", recordsWindowStore, recordsWindowQt, 0);
+    pair("windowAfterWrite", windowAfterWriteStore, windowAfterWriteQt, 300);
     pair("recordsUpdate", recordsUpdateStore, recordsUpdateQt, 200);
     pair("unchangedWrite", unchangedWriteStore, unchangedWriteQt, 0);
     pair("changedWrite", changedWriteStore, changedWriteQt, 300);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -224,19 +226,60 @@ private:
         return 0;
     }
 
+    // Waits for the lock. A writer frees it between two writes only for the
+    // few microseconds before it takes it again, so the wait is woken by
+    // the kernel when a holder closes the lock file, rather than looking
+    // at times that may always fall while the other holds it; and it looks
+    // every few milliseconds as well, where the kernel cannot tell.
     int wait(long long deadline) const
     {
+        bool watched = false;
+        int closes = -1;
+        int error = 0;
         for (;;) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return 0;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return errno;
-            if (now() >= deadline)
-                return EWOULDBLOCK;
-            const timespec pause{0, 10'000'000};
-            ::nanosleep(&pause, nullptr);
+                break;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error = errno;
+                break;
+            }
+            const long long left = deadline - now();
+            if (left <= 0) {
+                error = EWOULDBLOCK;
+                break;
+            }
+            if (!watched) {
+                watched = true;
+                closes = watchCloses(m_fd);
+                continue; // a close before the watch began is not told: look again
+            }
+            // Without a watch (no inotify, no /proc) the poll only pauses.
+            pollfd told{closes, POLLIN, 0};
+            if (::poll(&told, 1, static_cast<int>(std::min(left / 1'000'000 + 1, kLongestPause))) > 0) {
+                char events[4096];
+                while (::read(closes, events, sizeof events) > 0) {
+                }
+            }
         }
+        if (closes >= 0)
+            ::close(closes);
+        return error;
     }
+
+    // A descriptor that becomes readable when the file is closed by anyone;
+    // -1 where the kernel cannot tell.
+    static int watchCloses(int fd)
+    {
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const QByteArray file = "/proc/self/fd/" + QByteArray::number(fd);
+        if (watch >= 0 && ::inotify_add_watch(watch, file.constData(), IN_CLOSE) < 0) {
+            ::close(watch);
+            return -1;
+        }
+        return watch;
+    }
+
+    static constexpr long long kLongestPause = 5; // ms
 
     void close()
     {

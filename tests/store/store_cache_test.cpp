@@ -52,9 +52,9 @@ const FileSystem kFileSystems[] = {
      R"sh(umount "$2"; losetup -d "$(cat "$1.device")")sh", true},
 };
 
-void PrintTo(const FileSystem& fileSystem, std::ostream* out)
+std::ostream& operator<<(std::ostream& out, const FileSystem& fileSystem)
 {
-    *out << fileSystem.name;
+    return out << fileSystem.name;
 }
 
 int runShell(const char* command, const QString& image, const QString& folder)

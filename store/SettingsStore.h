@@ -29,13 +29,15 @@ enum class Root {
 // between levels) and value name, backed by one INI file. Texts are UTF-8.
 //
 // A read gives "" for a value that is missing, empty or not a text. A read
-// looks at the file once, by its path, and takes the values from the last
-// read while it is the same file unchanged: the same device and inode, the
-// same size, and the same times of its last change to the nanosecond. A
-// change leaves no sign in these when it comes within one step of the file
-// system's clock of the last read (which is up to two seconds on FAT), so
-// a read that was made within a step of the file's times is not trusted:
-// the file is read again, and parsed again only when its bytes differ.
+// looks at the file once, with one stat of its path (or, where the store's
+// own name is a link, link by link as below), and takes the values from the
+// last read while it is the same file unchanged: the same device and inode,
+// the same size, and the same times of its last change to the nanosecond.
+// A change leaves no sign in these when it comes within one step of the
+// file system's clock of the last read (up to two seconds, on FAT), so a
+// last read that began less than a step after the file's times is not
+// trusted: the file is read again, and parsed again only when its bytes
+// differ.
 //
 // A write replaces the whole file atomically: afterwards the file holds the
 // old texts or the new ones, never a mix, also after a crash or a full disk.

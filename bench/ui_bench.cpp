@@ -797,11 +797,21 @@ void clockTimer(benchmark::State& state)
 }
 BENCHMARK(clockTimer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// The offscreen platform says at every window shown that it has no window
+// manager to pass size hints to; the rest is shown as Qt says it.
+QtMessageHandler qtMessages = nullptr;
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
+        qtMessages(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(quietOffscreen);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

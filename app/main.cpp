@@ -27,6 +27,18 @@ int main(int argc, char* argv[])
     // them on; one that the program would not pass on goes before that.
     kubaro::app::forgetUnacceptableLaunchIdsInEnvironment();
 
+    // A second copy on the same store brings the running one to the front
+    // and ends at once, quietly, writing nothing; when no running copy
+    // answers, it runs. The check comes before the application object: a
+    // second copy connects to no display, and the running copy, which does,
+    // answers for the launch (its busy cursor, the focus).
+    // Copies on one store are told by the file the kernel finds, so that
+    // two links to one file are one store.
+    kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
+    kubaro::app::SingleInstance instance(store.realFilePath());
+    if (!instance.acquire())
+        return 0;
+
     // Qt picks its platform as the application object is made: on Wayland,
     // the desktop's XWayland where the compositor would leave the window's
     // frame to Qt. The choice is Qt's alone: the programs the game starts
@@ -41,16 +53,6 @@ int main(int argc, char* argv[])
     // Every window of the program shows the application's icon.
     QApplication::setWindowIcon(kubaro::app::appIcon());
     kubaro::app::loadQtTranslation();
-
-    // A second copy on the same store brings the running one to the front
-    // and ends at once, quietly, writing nothing; when no running copy
-    // answers, it runs.
-    // Copies on one store are told by the file the kernel finds, so that
-    // two links to one file are one store.
-    kubaro::SettingsStore store(kubaro::SettingsStore::defaultFilePath());
-    kubaro::app::SingleInstance instance(store.realFilePath());
-    if (!instance.acquire())
-        return 0;
 
     // A write past a file size limit fails with EFBIG, which the store
     // reports, instead of killing the program.

@@ -24,7 +24,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
+#include "SettingsStore.h"
 #include "SingleInstance.h"
 #include "StoreFixture.h"
 
@@ -526,6 +528,55 @@ TEST_F(RaiseTest, ALaterCopyHandsOverTheIdsOfItsLaunch)
         EXPECT_FALSE(later(each.launch));
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], each.handedOver);
+    }
+}
+
+// The program itself as a later copy: it finds the running copy before it
+// looks for a display, so it raises it and ends quietly with none at all, or
+// with one that cannot be reached.
+TEST_F(RaiseTest, TheProgramAsALaterCopyNeedsNoDisplay)
+{
+    const QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("kubaro")));
+    const QString programStore =
+        kubaro::SettingsStore(config.filePath(QStringLiteral("kubaro/kubaro.ini"))).realFilePath();
+    SingleInstance runningThere(programStore);
+    ASSERT_TRUE(runningThere.acquire({}));
+    runningThere.listen([this](const LaunchIds& launch) { asked.push_back(launch); });
+
+    const QByteArray id = "kubaro-test/kubaro/1-0-host_TIME5";
+    const QByteArray home = "HOME=" + QFile::encodeName(config.path());
+    const QByteArray configHome = "XDG_CONFIG_HOME=" + QFile::encodeName(config.path());
+    const QByteArray startup = "DESKTOP_STARTUP_ID=" + id;
+    const QByteArray output = QFile::encodeName(config.filePath(QStringLiteral("output")));
+    for (const char* display : {"", "DISPLAY=:4095", "WAYLAND_DISPLAY=no-such-compositor"}) {
+        SCOPED_TRACE(display);
+        asked.clear();
+        const int status = beside([&] {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int fd = open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                dup2(fd, STDOUT_FILENO);
+                dup2(fd, STDERR_FILENO);
+                std::vector<const char*> environment{home.constData(), configHome.constData(), startup.constData()};
+                if (*display != '\0')
+                    environment.push_back(display);
+                environment.push_back(nullptr);
+                const char* const arguments[] = {KUBARO_PROGRAM, nullptr};
+                execve(KUBARO_PROGRAM, const_cast<char* const*>(arguments),
+                       const_cast<char* const*>(environment.data()));
+                _exit(127);
+            }
+            int ended = -1;
+            waitpid(pid, &ended, 0);
+            return ended;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        QFile printed(QFile::decodeName(output));
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(printed.readAll().toStdString(), "");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], (LaunchIds{id, {}}));
     }
 }
 

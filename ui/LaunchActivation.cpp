@@ -3,7 +3,9 @@
 
 #include "LaunchActivation.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -161,7 +163,79 @@ bool activateOnWayland(QWidget& window, const LaunchIds& launch)
     return true;
 }
 
+// A focus request that waits for the server's present time. It touches a
+// property of the window's own (appends nothing to it), and the server
+// answers with a PropertyNotify event stamped with its time. Qt takes the
+// time of every such event of its windows as its own; so once that event
+// has been handled, Qt's request for the focus carries it.
+class ServerTimeActivation : public QObject, public QAbstractNativeEventFilter {
+public:
+    ServerTimeActivation(QWidget& window, xcb_window_t id, xcb_atom_t property)
+        : QObject(&window) // goes with the window if the event never comes
+        , m_window(&window)
+        , m_id(id)
+        , m_property(property)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ServerTimeActivation() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    ServerTimeActivation(const ServerTimeActivation&) = delete;
+    ServerTimeActivation& operator=(const ServerTimeActivation&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (m_answered || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window != m_id || notify->atom != m_property)
+            return false;
+        // Qt handles the event once the filters have seen it: the request
+        // goes after that.
+        m_answered = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_window)
+                    m_window->activateWindow();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    xcb_window_t m_id;
+    xcb_atom_t m_property;
+    bool m_answered = false;
+};
+
 } // namespace
+
+void activateAtServerTime(QWidget& window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) {
+        window.activateWindow();
+        return;
+    }
+    static const xcb_atom_t property = internAtom(connection, "_KUBARO_SERVER_TIME");
+    if (property == XCB_ATOM_NONE) {
+        window.activateWindow();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    new ServerTimeActivation(window, id, property);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, property, XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_flush(connection);
+}
 
 QByteArray startupRemoveMessage(const QByteArray& startupId)
 {

@@ -19,6 +19,14 @@ namespace kubaro::ui {
 // time, no token, another platform): then the caller asks as it can.
 bool activateForLaunch(QWidget& window, const LaunchIds& launch);
 
+// Asks for the focus for a window already shown, without a launch's proof.
+// On X the request carries the server's present time, which the window
+// learns from a change of a property of its own: X ignores a request
+// stamped earlier than the last change of focus, and the time of the
+// window's last event may be old. The request goes as soon as that change
+// comes back, not after a set pause.
+void activateAtServerTime(QWidget& window);
+
 // The text of the startup-notification message that ends the sequence of
 // this id, with the id quoted as the protocol wants when it has to be.
 QByteArray startupRemoveMessage(const QByteArray& startupId);

@@ -12,7 +12,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QWindow>
@@ -438,21 +437,8 @@ void frmPano::bringToFront(const LaunchIds& launch)
         modal->raise();
         front = modal;
     }
-    if (activateForLaunch(*front, launch))
-        return;
-    // Without the launch's time or token: X ignores a focus request stamped
-    // earlier than the last change of focus, and Qt stamps it with the time
-    // of the window's last event, which may be old. Changing a property of
-    // the window (the title, with a zero-width space that nobody sees, then
-    // back) brings events with the server's present time, and the request
-    // goes after them.
-    const QString title = windowTitle();
-    setWindowTitle(title + QChar(u'\u200B'));
-    setWindowTitle(title);
-    QTimer::singleShot(50, this, [window = QPointer<QWidget>(front)] {
-        if (window)
-            window->activateWindow();
-    });
+    if (!activateForLaunch(*front, launch))
+        activateAtServerTime(*front);
 }
 
 void frmPano::newGame()

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -33,12 +35,30 @@ QRect twipsRect(int left, int top, int width, int height)
     return {x0, y0, twipsToPixels(left + width) - x0, twipsToPixels(top + height) - y0};
 }
 
+const QString& textFamily()
+{
+    // Asking Qt for a family the machine lacks costs a search through the
+    // fontconfig substitutes for every size and weight asked for; the
+    // family is found once, among the installed ones, as Qt would find it.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& wanted : {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")}) {
+            if (installed.contains(wanted, Qt::CaseInsensitive))
+                return wanted;
+        }
+        QFont nearest(QStringLiteral("Verdana"));
+        nearest.setStyleHint(QFont::SansSerif);
+        return QFontInfo(nearest).family();
+    }();
+    return family;
+}
+
 namespace {
 
 QFont sansFont(int pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    font.setFamily(textFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

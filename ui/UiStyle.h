@@ -21,6 +21,12 @@ inline constexpr double kTwipsPerPixel = 15.0;
 int twipsToPixels(int twips);
 QRect twipsRect(int left, int top, int width, int height);
 
+// The family of the program's texts: Verdana, the look the game was made
+// with, where the machine has it; otherwise DejaVu Sans, a sans font with
+// Cyrillic letters; otherwise the sans font that fontconfig puts in
+// Verdana's place. Found once.
+const QString& textFamily();
+
 // Verdana 8.25 pt where the machine has it, otherwise the nearest sans font
 // with Cyrillic letters.
 QFont windowFont(bool bold = false);

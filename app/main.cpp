@@ -52,7 +52,6 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(KUBARO_APP_ID));
     // Every window of the program shows the application's icon.
     QApplication::setWindowIcon(kubaro::app::appIcon());
-    kubaro::app::loadQtTranslation();
 
     // A write past a file size limit fails with EFBIG, which the store
     // reports, instead of killing the program.
@@ -63,5 +62,6 @@ int main(int argc, char* argv[])
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.bringToFront(launch); });
     kubaro::ui::prepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
     window.show();
+    kubaro::ui::loadQtTranslationAfterFirstPaint();
     return app.exec();
 }

@@ -18,6 +18,7 @@
 #include <QStyleOptionFocusRect>
 #include <QWidget>
 
+#include "QtTranslation.h"
 #include "WindowFrame.h"
 
 namespace kubaro::ui {
@@ -144,6 +145,7 @@ void kubaro::ui::drawFocusFrame(QWidget& widget, const QRect& around)
 
 void kubaro::ui::showWarning(QWidget* owner, const QString& name, const QString& caption, const QString& text)
 {
+    loadQtTranslation();
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
     box.setObjectName(name);
     box.setTextFormat(Qt::PlainText); // a path is never markup

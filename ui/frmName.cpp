@@ -12,6 +12,7 @@
 #include <QValidator>
 
 #include "Artwork.h"
+#include "QtTranslation.h"
 #include "UiStyle.h"
 #include "WindowFrame.h"
 
@@ -60,6 +61,7 @@ frmName::frmName(QWidget* owner)
     auto* lblNameS = new QLabel(QStringLiteral(">"), fraNameS);
     lblNameS->setGeometry(twipsRect(240, 260, 255, 285));
 
+    loadQtTranslation(); // the text box's context menu
     txtName = new QLineEdit(fraNameS);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setAccessibleName(fraNameS->title().trimmed());

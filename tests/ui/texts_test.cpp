@@ -2,14 +2,96 @@
 // Copyright (C) 2026 The Kubaro developers
 
 // The program's texts as the start-up leaves them: the font family found
-// once among the installed ones.
+// once among the installed ones, and Qt's own texts in Russian once the first
+// window is painted, or before a message box that comes first. Each function
+// runs in a process of its own (the test command names it): the translation
+// is loaded once in a process.
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
+#include "QtTranslation.h"
 #include "UiStyle.h"
 
 using namespace kubaro::ui;
+
+namespace {
+
+bool isRussian(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// The texts of a message box's buttons.
+QStringList buttonTexts(const QMessageBox& box)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons())
+        texts << button->text();
+    return texts;
+}
+
+// Qt's Russian leaves "OK" as it is: the program's own boxes name it "ОК".
+constexpr QMessageBox::StandardButtons kSomeStandardButtons =
+    QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Close | QMessageBox::Save;
+
+// Writes down, as a message box comes up, its buttons' texts and whether
+// Qt's translation is in place; and closes the box once another window has
+// been exposed while it is open.
+class BoxWatcher : public QObject {
+public:
+    QStringList textsAtShow;
+    bool translatedAtShow = false;
+    QStringList textsAtClose;
+
+    explicit BoxWatcher(QWidget& other)
+        : m_other(other)
+    {
+        qApp->installEventFilter(this);
+        m_poll.setInterval(5);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !m_other.windowHandle() || !m_other.windowHandle()->isExposed())
+                return;
+            if (++m_polls < 4) // a few more turns of the loop: what the exposure starts is done
+                return;
+            textsAtClose = buttonTexts(*box);
+            box->close();
+        });
+        m_poll.start();
+    }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (const auto* box = qobject_cast<const QMessageBox*>(watched)) {
+                textsAtShow = buttonTexts(*box);
+                translatedAtShow = isRussian(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel)
+                                                 .button(QMessageBox::Cancel)
+                                                 ->text());
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_other;
+    QTimer m_poll;
+    int m_polls = 0;
+};
+
+} // namespace
 
 class TextsTest : public QObject {
     Q_OBJECT
@@ -45,6 +127,47 @@ private Q_SLOTS:
         QCOMPARE(got.family(), found);
         QCOMPARE(got.pixelSize(), pixelSize);
         QCOMPARE(got.bold(), bold);
+    }
+
+    void qtsTextsComeOnceTheFirstWindowIsPainted()
+    {
+        loadQtTranslationAfterFirstPaint();
+        // The start-up does not wait for it.
+        QVERIFY(!isRussian(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel)
+                               .button(QMessageBox::Cancel)
+                               ->text()));
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(isRussian(
+            QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel).button(QMessageBox::Cancel)->text()));
+
+        // Every standard button of a message box, and the text box's menu.
+        const QMessageBox box(QMessageBox::Question, {}, {}, kSomeStandardButtons);
+        const QStringList texts = buttonTexts(box);
+        QCOMPARE(texts.size(), 5);
+        for (const QString& text : texts)
+            QVERIFY2(isRussian(text), qPrintable(text));
+        QLineEdit edit;
+        edit.setText(QStringLiteral("Вася"));
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        for (const QAction* action : menu->actions())
+            QVERIFY2(action->isSeparator() || isRussian(action->text()), qPrintable(action->text()));
+    }
+
+    void aWarningBeforeTheFirstPaintHasQtsTextsFromTheStart()
+    {
+        loadQtTranslationAfterFirstPaint();
+        // A warning that comes up before the first window is painted (a
+        // store that cannot be read, at start-up), and stays up while it is.
+        QWidget window;
+        window.show();
+        const BoxWatcher watcher(window);
+        showWarning(&window, QStringLiteral("msgTest"), QStringLiteral("Заголовок"), QStringLiteral("Текст"));
+        QVERIFY(watcher.translatedAtShow);
+        QCOMPARE(watcher.textsAtShow, QStringList{QStringLiteral("ОК")});
+        // The first paint, while the box was open, changed none of its texts.
+        QCOMPARE(watcher.textsAtClose, QStringList{QStringLiteral("ОК")});
     }
 };
 

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -38,40 +40,103 @@ constexpr quint32 kMwmDecorMinimize = 1U << 5;
 // the best guess for the next window before it is framed.
 QMargins lastFrame;
 
-// The frame that the X window manager says it put around the window
-// (_NET_FRAME_EXTENTS, in the screen's pixels): nothing until it has framed
-// the window. Qt's own reckoning of the frame is not used: under some window
-// managers it walks the window tree and comes back with a frame of negative
-// size.
-QMargins x11FrameOf(xcb_connection_t* connection, const QWidget& window)
+// The atoms the windows' first showing needs, asked of the X server together
+// the first time, and kept.
+struct FrameAtoms {
+    xcb_atom_t motifHints = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+};
+
+const FrameAtoms& frameAtoms(xcb_connection_t* connection)
 {
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
-    if (extents == XCB_ATOM_NONE)
-        return {};
-    const xcb_get_property_cookie_t cookie = xcb_get_property(
-        connection, 0, static_cast<xcb_window_t>(window.windowHandle()->winId()), extents, XCB_ATOM_CARDINAL, 0, 4);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    QMargins frame;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* sides = static_cast<const quint32*>(xcb_get_property_value(reply)); // left, right, top, bottom
-        const double ratio = window.devicePixelRatioF();
-        const auto logical = [ratio](quint32 pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
-        frame = QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
+    static const FrameAtoms atoms = [connection] {
+        constexpr std::array<const char*, 4> names{"_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+                                                   "_NET_SUPPORTED"};
+        std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            cookies[i] = xcb_intern_atom(connection, 0, static_cast<quint16>(std::strlen(names[i])), names[i]);
+        std::array<xcb_atom_t, names.size()> found{};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(reply);
+        }
+        return FrameAtoms{found[0], found[1], found[2], found[3]};
+    }();
+    return atoms;
+}
+
+// A property's value as 32-bit words (nothing when it is not set).
+std::vector<quint32> words(xcb_get_property_reply_t* reply)
+{
+    std::vector<quint32> value;
+    if (reply && reply->format == 32) {
+        const auto* first = static_cast<const quint32*>(xcb_get_property_value(reply));
+        value.assign(first, first + xcb_get_property_value_length(reply) / 4);
     }
     std::free(reply);
-    return frame;
+    return value;
+}
+
+// What is known of a window's frame.
+struct FrameState {
+    QMargins frame; // nothing until the window manager has framed the window
+    bool coming;    // a window manager runs that says what frame it puts around its windows
+};
+
+// The frame that the X window manager says it put around the window
+// (_NET_FRAME_EXTENTS, in the screen's pixels), and, where askWm, whether one
+// is to come: whether a window manager runs (_NET_SUPPORTING_WM_CHECK) that
+// names the frame extents among what it supports (_NET_SUPPORTED). All in one
+// round trip. Qt's own reckoning of the frame is not used: under some window
+// managers it walks the window tree and comes back with a frame of negative
+// size.
+FrameState x11FrameOf(xcb_connection_t* connection, const QWidget& window, bool askWm)
+{
+    const FrameAtoms& atoms = frameAtoms(connection);
+    if (atoms.frameExtents == XCB_ATOM_NONE)
+        return {{}, false};
+    const auto id = static_cast<xcb_window_t>(window.windowHandle()->winId());
+    const xcb_get_property_cookie_t extents =
+        xcb_get_property(connection, 0, id, atoms.frameExtents, XCB_ATOM_CARDINAL, 0, 4);
+    xcb_get_property_cookie_t check{};
+    xcb_get_property_cookie_t supported{};
+    if (askWm) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        check = xcb_get_property(connection, 0, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW, 0, 1);
+        supported = xcb_get_property(connection, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 1024);
+    }
+    FrameState found{{}, true};
+    if (const std::vector<quint32> sides = words(xcb_get_property_reply(connection, extents, nullptr));
+        sides.size() == 4) { // left, right, top, bottom
+        const double ratio = window.devicePixelRatioF();
+        const auto logical = [ratio](quint32 pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+        found.frame = QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
+    }
+    if (askWm) {
+        const bool wm = !words(xcb_get_property_reply(connection, check, nullptr)).empty();
+        const std::vector<quint32> names = words(xcb_get_property_reply(connection, supported, nullptr));
+        found.coming = wm && std::find(names.begin(), names.end(), atoms.frameExtents) != names.end();
+    }
+    return found;
 }
 
 // The frame around the window: nothing until the window manager has framed
-// it, or where there is none.
-QMargins frameOf(const QWidget& window)
+// it, or where there is none; and whether a frame is still to come. askWm:
+// whether the window manager's part is still to be found out; once known,
+// it is not asked again.
+FrameState frameOf(const QWidget& window, bool askWm)
 {
     if (xcb_connection_t* connection = x11Connection())
-        return x11FrameOf(connection, window);
+        return x11FrameOf(connection, window, askWm);
+    // Elsewhere the frame, where the program draws it, is known as soon as
+    // the window is: none then is none to come.
     const QWindow* handle = window.windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
     const bool sane = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
-    return sane ? frame : QMargins();
+    return {sane ? frame : QMargins(), false};
 }
 
 // Centres the window as if it had this frame.
@@ -119,25 +184,34 @@ public:
                 centre(m_window, m_used);
             }
         } else if (event->type() == QEvent::Expose || event->type() == QEvent::Move) {
-            // Without a window manager no frame ever comes, and the first
-            // place was right.
-            const QMargins frame = frameOf(m_window);
-            if (!frame.isNull()) {
-                lastFrame = frame;
-                if (frame != m_used)
-                    centre(m_window, frame);
-                m_window.removeEventFilter(this);
-                watched->removeEventFilter(this);
-                deleteLater();
+            const FrameState found = frameOf(m_window, !m_wmKnown);
+            m_wmKnown = true;
+            if (!found.frame.isNull()) {
+                lastFrame = found.frame;
+                if (found.frame != m_used)
+                    centre(m_window, found.frame);
+                done(watched);
+            } else if (!found.coming) {
+                // Without a window manager that frames windows no frame ever
+                // comes, and the first place was right.
+                done(watched);
             }
         }
         return false;
     }
 
 private:
+    void done(QObject* handle)
+    {
+        m_window.removeEventFilter(this);
+        handle->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget& m_window;
     TitleBoxes m_boxes;
     bool m_shown = false;
+    bool m_wmKnown = false; // whether a frame is to come has been asked
     QMargins m_used;
 };
 
@@ -148,7 +222,7 @@ void askForBoxes(QWidget& window, TitleBoxes boxes)
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return; // not on X: the compositor draws what the window flags ask for
-    const xcb_atom_t hints = internAtom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t hints = frameAtoms(connection).motifHints;
     if (hints == XCB_ATOM_NONE)
         return;
     const MotifHints words = motifHintsFor(boxes);

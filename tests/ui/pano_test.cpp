@@ -767,6 +767,20 @@ private Q_SLOTS:
         QCOMPARE(centredIn(frame, area), placed);
     }
 
+    // Where no frame is to come (a window without one, which Qt knows at
+    // once off X), nothing watches the window after it is first exposed: its
+    // later moves and exposures cost nothing.
+    void theFirstShowingLetsGoOnceNoFrameIsToCome()
+    {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        const qsizetype before = window.children().size();
+        prepareToShow(window, TitleBoxes::CloseOnly);
+        QCOMPARE(window.children().size(), before + 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.children().size(), before);
+    }
+
     void qtsOwnTextsAreRussian()
     {
         QLineEdit box;

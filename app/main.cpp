@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     const kubaro::app::EndSignals endSignals([&window] { window.endNow(); });
     instance.listen([&window](const kubaro::ui::LaunchIds& launch) { window.bringToFront(launch); });
     kubaro::ui::prepareToShow(window, kubaro::ui::TitleBoxes::MinimizeAndClose);
+    kubaro::ui::loadQtTranslationAfterFirstPaint(window);
     window.show();
-    kubaro::ui::loadQtTranslationAfterFirstPaint();
     return app.exec();
 }

@@ -7,41 +7,11 @@
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
 #include <QTranslator>
 
+#include "FirstPaint.h"
+
 namespace kubaro::ui {
-
-namespace {
-
-// Waits for the first window to be exposed, which paints it at once; the
-// translation comes right after that.
-class AfterFirstPaint : public QObject {
-public:
-    explicit AfterFirstPaint(QCoreApplication* application)
-        : QObject(application)
-    {
-        application->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && !m_done) { // only windows are exposed
-            m_done = true;
-            QTimer::singleShot(0, this, [this] {
-                loadQtTranslation();
-                QCoreApplication::instance()->removeEventFilter(this);
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    bool m_done = false;
-};
-
-} // namespace
 
 void loadQtTranslation()
 {
@@ -61,9 +31,9 @@ void loadQtTranslation()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
-void loadQtTranslationAfterFirstPaint()
+void loadQtTranslationAfterFirstPaint(QWidget& window)
 {
-    new AfterFirstPaint(QCoreApplication::instance());
+    afterFirstPaint(window, loadQtTranslation);
 }
 
 } // namespace kubaro::ui

@@ -3,6 +3,8 @@
 
 #pragma once
 
+class QWidget;
+
 namespace kubaro::ui {
 
 // Qt's own texts (a text box's context menu, the standard buttons of a
@@ -13,8 +15,8 @@ namespace kubaro::ui {
 // box's own.
 void loadQtTranslation();
 
-// The first window's paint does not wait for the translation, which it does
+// The window's first paint does not wait for the translation, which it does
 // not need: it is loaded as soon as that paint is done.
-void loadQtTranslationAfterFirstPaint();
+void loadQtTranslationAfterFirstPaint(QWidget& window);
 
 } // namespace kubaro::ui

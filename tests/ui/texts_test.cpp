@@ -77,9 +77,8 @@ public:
         if (event->type() == QEvent::Show) {
             if (const auto* box = qobject_cast<const QMessageBox*>(watched)) {
                 textsAtShow = buttonTexts(*box);
-                translatedAtShow = isRussian(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel)
-                                                 .button(QMessageBox::Cancel)
-                                                 ->text());
+                translatedAtShow = isRussian(
+                    QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel).button(QMessageBox::Cancel)->text());
             }
         }
         return false;
@@ -131,12 +130,11 @@ private Q_SLOTS:
 
     void qtsTextsComeOnceTheFirstWindowIsPainted()
     {
-        loadQtTranslationAfterFirstPaint();
-        // The start-up does not wait for it.
-        QVERIFY(!isRussian(QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel)
-                               .button(QMessageBox::Cancel)
-                               ->text()));
         QWidget window;
+        loadQtTranslationAfterFirstPaint(window);
+        // The start-up does not wait for it.
+        QVERIFY(!isRussian(
+            QMessageBox(QMessageBox::NoIcon, {}, {}, QMessageBox::Cancel).button(QMessageBox::Cancel)->text()));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(isRussian(
@@ -157,10 +155,10 @@ private Q_SLOTS:
 
     void aWarningBeforeTheFirstPaintHasQtsTextsFromTheStart()
     {
-        loadQtTranslationAfterFirstPaint();
         // A warning that comes up before the first window is painted (a
         // store that cannot be read, at start-up), and stays up while it is.
         QWidget window;
+        loadQtTranslationAfterFirstPaint(window);
         window.show();
         const BoxWatcher watcher(window);
         showWarning(&window, QStringLiteral("msgTest"), QStringLiteral("Заголовок"), QStringLiteral("Текст"));

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "BoardSurface.h"
+#include "FirstPaint.h"
 #include "HelpLauncher.h"
 #include "LaunchActivation.h"
 #include "NumberText.h"
@@ -293,9 +294,9 @@ void frmPano::LoadSettings()
     const StoredSettings settings = readSettings(m_store);
     if (m_defaultsLater) {
         // At start-up the window comes first: the defaults go to the disk
-        // once it is on the screen.
+        // once it is painted on the screen.
         m_defaultsLater = false;
-        QTimer::singleShot(0, this, [this] { storeMissingDefaults(readSettings(m_store)); });
+        afterFirstPaint(*this, [this] { storeMissingDefaults(readSettings(m_store)); });
     } else {
         storeMissingDefaults(settings);
     }

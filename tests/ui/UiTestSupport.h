@@ -45,13 +45,15 @@ protected:
         m_dir = std::make_unique<QTemporaryDir>();
         m_store = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("kubaro.ini")));
     }
-    // The window made by make, shown and active in place of the last one.
+    // The window made by make, shown and active in place of the last one,
+    // with what it does once it is painted done: as a player finds it.
     template <typename Make>
     ui::frmPano& showWindow(Make make)
     {
         m_window.reset();
         m_window = make();
         showActive(*m_window);
+        QCoreApplication::processEvents();
         return *m_window;
     }
     void closeWindow()

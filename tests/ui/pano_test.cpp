@@ -143,7 +143,8 @@ private Q_SLOTS:
     void firstRunOpensIdleAndWritesTheDefaults()
     {
         m_window = std::make_unique<frmPano>(*m_store, [this] { return m_second; });
-        QCOMPARE(m_store->commits(), 0); // the window comes first, then the disk
+        QCoreApplication::processEvents();
+        QCOMPARE(m_store->commits(), 0); // the window is painted first, then the disk
         kubaro::test::showActive(*m_window);
         QTRY_COMPARE(m_store->commits(), 1);
         frmPano& w = *m_window;

@@ -19,7 +19,11 @@ bash "$root_dir/scripts/deps.sh" "${build_packages[@]}" "${test_packages[@]}" "$
 test_jobs=$((2 * $(nproc)))
 
 echo "== test suite"
-configure_and_build "$root_dir/build" -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON -DKUBARO_SCRIPT_TESTS=ON
+# Optimised, without debug information: its tests read none, and leaving it
+# out saves a fifth of the build's work. The sanitizer build below keeps it
+# for its reports.
+configure_and_build "$root_dir/build" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    -DKUBARO_WERROR=ON -DKUBARO_BUILD_BENCH=ON -DKUBARO_SCRIPT_TESTS=ON
 
 # The lint reads the compile commands of the first build and of the fuzz
 # targets' build (configured now, built in its turn below). It runs in the

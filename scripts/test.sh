@@ -49,8 +49,10 @@ echo "(the lint runs in the background: ${lint_log#"$root_dir"/})"
 echo "== test suite with sanitizers"
 # The tests that trace the store's writes with strace (the fault sweep and
 # the sync order) run once, in the first build: a sanitizer's leak check
-# cannot work under ptrace.
-configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON -DKUBARO_SCRIPT_TESTS=ON
+# cannot work under ptrace. The sanitizers' reports name function, file and
+# line, which line tables alone (-g1) give, at a part of the cost of full
+# debug information.
+configure_and_build "$root_dir/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKUBARO_WERROR=ON -DKUBARO_SANITIZE=ON -DKUBARO_SCRIPT_TESTS=ON
 (cd "$root_dir/build-asan" \
     && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
        LSAN_OPTIONS=suppressions="$root_dir/tests/lsan.supp":print_suppressions=0 \

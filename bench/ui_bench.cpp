@@ -478,25 +478,23 @@ void timeStore(benchmark::State& state, Calls calls)
     state.counters["store us"] = comparisons().back().store;
 }
 
-// "Новая игра" from an idle window: the settings read, the board laid out
-// and drawn, the figures shown.
-void newGameLevel2(benchmark::State& state)
+// A game begun from an idle window by one of its buttons, beside the bare
+// window doing what the player sees of it: the store file read, the board
+// drawn as the game drew it, the figures shown, the clock started and the
+// save enabled.
+void compareFromIdle(benchmark::State& state, const char* path, ShownWindow& shown, BareWindow& bare,
+                     const Figures& idle, const Figures& after, QPushButton& button)
 {
-    ShownWindow shown;
-    BareWindow bare(shown);
-    const Figures idle = figuresOf(shown);
-    shown.controls->cmdGameN->click();
-    const Figures started = figuresOf(shown);
     const std::vector<Look> looks = looksOf(shown);
     bare.palette = shown.window->state().palette;
     const QString file = shown.store.filePath();
     compare(
-        state, "new game",
+        state, path,
         [&] {
             shown.stop();
             flush();
             return timed([&] {
-                shown.controls->cmdGameN->click();
+                button.click();
                 flush();
             });
         },
@@ -509,12 +507,24 @@ void newGameLevel2(benchmark::State& state)
             return timed([&] {
                 readWhole(file);
                 bare.drawBoard(looks);
-                bare.show(started);
+                bare.show(after);
                 bare.startClock();
                 bare.setSaveEnabled(true);
                 flush();
             });
         });
+}
+
+// "Новая игра" from an idle window: the settings read, the board laid out
+// and drawn, the figures shown.
+void newGameLevel2(benchmark::State& state)
+{
+    ShownWindow shown;
+    BareWindow bare(shown);
+    const Figures idle = figuresOf(shown);
+    shown.controls->cmdGameN->click();
+    const Figures started = figuresOf(shown);
+    compareFromIdle(state, "new game", shown, bare, idle, started, *shown.controls->cmdGameN);
     timeStore(state, [&] { benchmark::DoNotOptimize(readSettings(shown.store)); });
     if (!shown.window->state().inGame)
         state.SkipWithError("no game started");
@@ -535,34 +545,7 @@ void restoreLevel2(benchmark::State& state)
     shown.stop();
     shown.controls->cmdGameL->click();
     const Figures restored = figuresOf(shown);
-    const std::vector<Look> looks = looksOf(shown);
-    bare.palette = shown.window->state().palette;
-    const QString file = shown.store.filePath();
-    compare(
-        state, "restore",
-        [&] {
-            shown.stop();
-            flush();
-            return timed([&] {
-                shown.controls->cmdGameL->click();
-                flush();
-            });
-        },
-        [&] {
-            bare.stopClock();
-            bare.clearBoard();
-            bare.show(idle);
-            bare.setSaveEnabled(false);
-            flush();
-            return timed([&] {
-                readWhole(file);
-                bare.drawBoard(looks);
-                bare.show(restored);
-                bare.startClock();
-                bare.setSaveEnabled(true);
-                flush();
-            });
-        });
+    compareFromIdle(state, "restore", shown, bare, idle, restored, *shown.controls->cmdGameL);
     timeStore(state, [&] {
         benchmark::DoNotOptimize(readSavedGame(shown.store));
         benchmark::DoNotOptimize(saveSetting(shown.store, Setting::Level, "2"));

@@ -61,7 +61,7 @@ int connectToCompositor()
     return fd;
 }
 
-struct Answer {
+struct CompositorAnswer {
     bool decorationManager = false;
     bool done = false;
 };
@@ -69,7 +69,7 @@ struct Answer {
 void onGlobal(void* data, wl_registry* /*registry*/, uint32_t /*name*/, const char* interface, uint32_t /*version*/)
 {
     if (std::strcmp(interface, kDecorationManager) == 0)
-        static_cast<Answer*>(data)->decorationManager = true;
+        static_cast<CompositorAnswer*>(data)->decorationManager = true;
 }
 
 void onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/) {}
@@ -79,14 +79,14 @@ const wl_registry_listener registryListener{onGlobal, onGlobalRemove};
 // The compositor answers the sync request after it has listed its globals.
 void onDone(void* data, wl_callback* /*callback*/, uint32_t /*serial*/)
 {
-    static_cast<Answer*>(data)->done = true;
+    static_cast<CompositorAnswer*>(data)->done = true;
 }
 
 const wl_callback_listener doneListener{onDone};
 
 // Reads the compositor's events until the answer is done, the connection
 // fails or the deadline passes. True when the answer came.
-bool readAnswer(wl_display* display, const Answer& answer, Clock::time_point deadline)
+bool readAnswer(wl_display* display, const CompositorAnswer& answer, Clock::time_point deadline)
 {
     const int fd = wl_display_get_fd(display);
     while (!answer.done) {
@@ -143,7 +143,7 @@ WaylandFrames askWaylandCompositor(std::chrono::milliseconds limit)
     wl_display* display = wl_display_connect_to_fd(fd);
     if (display == nullptr)
         return WaylandFrames::NoAnswer;
-    Answer answer;
+    CompositorAnswer answer;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, &answer);
     wl_callback* done = wl_display_sync(display);

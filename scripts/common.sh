@@ -39,8 +39,9 @@ test_packages=(libgtest-dev libbenchmark-dev libchm-bin strace xvfb xdotool x11-
                # two seconds, for the store's trust in its last read.
                exfat-fuse exfatprogs dosfstools
                # The static checks of the sources (scripts/lint.sh and
-               # scripts/check-names.sh).
-               shellcheck clang-format clang-tidy)
+               # scripts/check-names.sh), which groups the sources with
+               # a script of its own in Python.
+               shellcheck clang-format clang-tidy python3)
 # To make the Debian package and check it: build-essential, which
 # dpkg-buildpackage asks for, debhelper, lintian, and hardening-check from
 # devscripts.
@@ -123,18 +124,34 @@ clang_tidy_over() {
         done < <(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json" \
                  | grep -Fx -e "$tracked" | sort -u)
         [ ${#sources[@]} -gt 0 ] || continue
-        # Each clang-tidy writes what it says to a file of its own and then
-        # the number of sources it read, which the progress counts.
+        # The sources of one target are read as one (scripts/tidy_groups.py):
+        # the headers they share are then read once, not once per source.
+        # Should a group not compile as one (a name or a macro of one source
+        # clashing with another's), or clang-tidy warn of anything the
+        # compiler says, its sources are read again one by one, and that is
+        # what counts. Each clang-tidy writes what it says to a file of its
+        # own and then the number of sources it read, which the progress
+        # counts.
         local parts
         parts=$(mktemp -d)
         # shellcheck disable=SC2016 # the script's own variables, expanded where it runs
-        printf '%s\n' "${sources[@]}" \
-            | xargs -P "$(nproc)" -n 1 bash -c '
+        printf '%s\n' "${sources[@]}" | python3 "$root_dir/scripts/tidy_groups.py" "$build" "$build/tidy-groups" \
+            | xargs -P "$(nproc)" -d '\n' -n 1 bash -c '
                 parts=$1 build=$2; shift 2
                 args=(); while [ "$1" != -- ]; do args+=("$1"); shift; done; shift
-                part=$(mktemp "$parts/part.XXXXXX")
-                clang-tidy -p "$build" "${args[@]}" "$@" >"$part" 2>&1 || echo "$part" >>"$parts/failed"
-                echo $#' clang-tidy "$parts" "$build" --quiet \
+                IFS=$'"'"'\t'"'"' read -r -a group <<<"$1"
+                if [ ${#group[@]} -gt 3 ]; then
+                    part=$(mktemp "$parts/part.XXXXXX")
+                    clang-tidy -p "${group[1]}" "${args[@]}" "${group[0]}" >"$part" 2>&1 \
+                        && ! grep -q "\[clang-diagnostic-[^]]*\]\$" "$part" && { echo $((${#group[@]} - 2)); exit 0; }
+                    echo "  clang-tidy: $(basename -a "${group[@]:2}" | paste -sd " ") do not compile as one: read one by one" >&2
+                    rm "$part"
+                fi
+                for source in "${group[@]:2}"; do
+                    part=$(mktemp "$parts/part.XXXXXX")
+                    clang-tidy -p "$build" "${args[@]}" "$source" >"$part" 2>&1 || echo "$part" >>"$parts/failed"
+                done
+                echo $((${#group[@]} - 2))' clang-tidy "$parts" "$build" --quiet \
                 --header-filter="^$root_dir/(app|bench|fuzz|model|store|tests|ui)/" \
                 --extra-arg=-Wno-unknown-warning-option "$@" -- \
             | progress "clang-tidy over ${build#"$root_dir"/}, sources read" ${#sources[@]}

@@ -19,6 +19,13 @@
 
 #include "SettingsStore.h"
 
+// Some tests act as another user, make files that only root can make (device
+// nodes, files of another owner) or mount a file system: as anybody else
+// they are skipped.
+#define SKIP_UNLESS_ROOT()                                                                                             \
+    if (geteuid() != 0)                                                                                                \
+    GTEST_SKIP() << "needs root, to act as another user, make their files or mount"
+
 namespace kubaro::test {
 
 // A file's whole content, written or read; "<missing>" for one that cannot be read.

@@ -37,12 +37,6 @@ using test::writeFile;
 
 namespace {
 
-// These tests act as another user, or make files that only root can make
-// (device nodes, files of another owner): as anybody else they are skipped.
-#define SKIP_UNLESS_ROOT()                                                                                             \
-    if (geteuid() != 0)                                                                                                \
-    GTEST_SKIP() << "needs root, to act as another user or to make their files"
-
 class StoreSafetyTest : public test::StoreFixture {
 protected:
     QString folder = QFileInfo(path).absolutePath();

@@ -72,10 +72,6 @@ protected:
     }
 };
 
-#define SKIP_UNLESS_ROOT()                                                                                             \
-    if (geteuid() != 0)                                                                                                \
-    GTEST_SKIP() << "needs root, to act on another user's files or to mount"
-
 } // namespace
 
 TEST_F(StoreSetupsTest, ALinkMadeAgainWhileAWriteWaitsLosesNothing)

@@ -6,15 +6,40 @@
 // screen. A main window of the same size, with a menu bar of three menus and
 // a panel of labels and buttons, and nothing else: no store, no board, no
 // running-copy check.
+//
+// With --game-faces, the panel shows its texts in the faces the game's
+// panel uses, each made once by Qt at the first paint: the captions and the
+// buttons in one face of 11 pixels, a figure under each caption in its bold
+// face, and a line of small print in 9 pixels.
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+
+namespace {
+
+// The game's family: Verdana where installed, else DejaVu Sans.
+QFont face(int pixelSize, bool bold)
+{
+    const QStringList installed = QFontDatabase::families();
+    QFont font(installed.contains(QStringLiteral("Verdana"), Qt::CaseInsensitive) ? QStringLiteral("Verdana")
+                                                                                  : QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    const bool gameFaces = argc > 1 && std::strcmp(argv[1], "--game-faces") == 0;
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Игра \"Kubaro\""));
@@ -22,10 +47,23 @@ int main(int argc, char* argv[])
         window.menuBar()->addMenu(QString::fromUtf8(menu))->addAction(QStringLiteral("-"));
     auto* panel = new QWidget(&window);
     auto* column = new QVBoxLayout(panel);
-    for (const char* text : {"Кубиков осталось:", "Счёт:", "Ход:", "Вариантов:", "Время:"})
+    if (gameFaces)
+        window.setFont(face(11, false));
+    for (const char* text : {"Кубиков осталось:", "Счёт:", "Ход:", "Вариантов:", "Время:"}) {
         column->addWidget(new QLabel(QString::fromUtf8(text), panel));
+        if (gameFaces) {
+            auto* figure = new QLabel(QStringLiteral("0:00:00"), panel);
+            figure->setFont(face(11, true));
+            column->addWidget(figure);
+        }
+    }
     for (const char* text : {"Новая игра", "Сохранить игру", "Загрузить игру"})
         column->addWidget(new QPushButton(QString::fromUtf8(text), panel));
+    if (gameFaces) {
+        auto* credit = new QLabel(QStringLiteral("Kubaro для Linux, 2026"), panel);
+        credit->setFont(face(9, false));
+        column->addWidget(credit);
+    }
     window.setCentralWidget(panel);
     window.setFixedSize(521, 408);
     window.show();

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Copyright (C) 2026 The Kubaro developers
 
-"""Groups the sources clang-tidy is to read by their compile command.
+"""Groups the sources clang-tidy is to read by their target.
 
 clang-tidy spends most of its time on the headers a source includes, Qt's
 and Google Test's above all, and reads them again for every source. Sources
@@ -27,20 +27,25 @@ import os
 import shlex
 import sys
 
-MAX_GROUP = 8
+MAX_GROUP = 12
 
 
 def key_of(entry):
-    """The compile command without the source and the object file."""
+    """The target (the folder of its object files) and its compile command
+    without the source and the object file. Programs of one command, such
+    as the fuzz targets, each define the same entry point: they are kept
+    apart."""
     if "arguments" in entry:
         words = list(entry["arguments"])
     else:
         words = shlex.split(entry["command"])
     source = os.path.join(entry["directory"], entry["file"])
     kept = []
+    target = ""
     skip = False
     for word in words:
         if skip:
+            target = os.path.dirname(word)
             skip = False
             continue
         if word == "-o":
@@ -49,7 +54,7 @@ def key_of(entry):
         if os.path.join(entry["directory"], word) == source:
             continue
         kept.append(word)
-    return (entry["directory"], tuple(kept))
+    return (entry["directory"], target, tuple(kept))
 
 
 def main():

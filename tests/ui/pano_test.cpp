@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "AppIcon.h"
 #include "Artwork.h"

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
@@ -18,6 +21,7 @@
 #include <QStyleOptionFocusRect>
 #include <QWidget>
 
+#include "PanelFigure.h"
 #include "QtTranslation.h"
 #include "WindowFrame.h"
 
@@ -76,6 +80,23 @@ QFont windowFont(bool bold)
 QFont creditFont()
 {
     return sansFont(9, false); // 6.75 pt at 96 dpi
+}
+
+void measureTexts(const QWidget& window)
+{
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(control))
+            text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            text = button->text();
+        else if (const auto* figure = qobject_cast<const PanelFigure*>(control))
+            text = figure->text();
+        else
+            continue;
+        if (!control->isHidden())
+            static_cast<void>(QFontMetrics(control->font()).horizontalAdvance(text));
+    }
 }
 
 } // namespace kubaro::ui

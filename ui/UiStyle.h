@@ -33,6 +33,14 @@ QFont windowFont(bool bold = false);
 // The small credit line of the main window.
 QFont creditFont();
 
+// Measures each text of the window's labels, buttons and panel figures in
+// its font. Qt makes a face the first time a text is measured or drawn in
+// it: a window laid out by Qt measures its texts before it is shown, and
+// this is for the windows whose controls are placed by hand, which would
+// otherwise have Qt make their faces in the first paint, once the window is
+// already on the screen.
+void measureTexts(const QWidget& window);
+
 // A dialog's frame: a title and a close box, no minimize or maximize box.
 inline constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

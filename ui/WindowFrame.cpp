@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "UiStyle.h"
 #include "X11Connection.h"
 
 namespace kubaro::ui {
@@ -177,6 +178,7 @@ public:
                 // The native window exists, and maps after this event.
                 m_shown = true;
                 m_used = lastFrame;
+                measureTexts(m_window);
                 askForBoxes(m_window, m_boxes);
                 m_window.windowHandle()->installEventFilter(this);
                 centre(m_window, m_used);

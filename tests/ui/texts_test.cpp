@@ -2,24 +2,31 @@
 // Copyright (C) 2026 The Kubaro developers
 
 // The program's texts as the start-up leaves them: the font family found
-// once among the installed ones, and Qt's own texts in Russian once the first
-// window is painted, or before a message box that comes first. Each function
+// once among the installed ones, the main window's faces made before it is
+// on the screen, and Qt's own texts in Russian once the first window is
+// painted, or before a message box that comes first. Each function
 // runs in a process of its own (the test command names it): the translation
-// is loaded once in a process.
+// is loaded once in a process, and each face made once.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
 
+#include "FirstPaint.h"
 #include "QtTranslation.h"
+#include "SettingsStore.h"
 #include "UiStyle.h"
+#include "WindowFrame.h"
+#include "frmPano.h"
 
 using namespace kubaro::ui;
 
@@ -38,6 +45,39 @@ QStringList buttonTexts(const QMessageBox& box)
         texts << button->text();
     return texts;
 }
+
+// Counts, while it lives, the faces Qt looks for in its font database: it
+// looks for one the first time a text is measured or drawn in it.
+class FaceSearches {
+public:
+    FaceSearches()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=true"));
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&FaceSearches::handle);
+    }
+    ~FaceSearches()
+    {
+        qInstallMessageHandler(s_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    FaceSearches(const FaceSearches&) = delete;
+    FaceSearches& operator=(const FaceSearches&) = delete;
+    static int count() { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category != nullptr && qstrcmp(context.category, "qt.text.font.match") == 0) {
+            if (message.startsWith(QLatin1String("QFontDatabasePrivate::match")))
+                ++s_count;
+            return;
+        }
+        s_previous(type, context, message);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 // Qt's Russian leaves "OK" as it is: the program's own boxes name it "ОК".
 constexpr QMessageBox::StandardButtons kSomeStandardButtons =
@@ -126,6 +166,27 @@ private Q_SLOTS:
         QCOMPARE(got.family(), found);
         QCOMPARE(got.pixelSize(), pixelSize);
         QCOMPARE(got.bold(), bold);
+    }
+
+    void theMainWindowsFacesAreMadeBeforeItIsOnTheScreen()
+    {
+        // Its panel's controls are placed by hand: no layout measures their
+        // texts before the window is shown, and without a measure of its own
+        // the bold figures and the credit line have Qt look for their faces
+        // in the first paint.
+        const QTemporaryDir dir;
+        kubaro::SettingsStore store(dir.filePath(QStringLiteral("kubaro.ini")));
+        frmPano window(store);
+        prepareToShow(window, TitleBoxes::MinimizeAndClose);
+        const FaceSearches searches;
+        int atFirstPaint = -1;
+        afterFirstPaint(window, [&atFirstPaint] { atFirstPaint = FaceSearches::count(); });
+        window.show();
+        const int asShown = FaceSearches::count();
+        // Qt looked for faces as the window was shown: the watch sees them.
+        QVERIFY2(asShown >= 2, qPrintable(QString::number(asShown)));
+        QTRY_VERIFY(atFirstPaint >= 0);
+        QCOMPARE(atFirstPaint, asShown);
     }
 
     void qtsTextsComeOnceTheFirstWindowIsPainted()

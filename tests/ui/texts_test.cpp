@@ -53,30 +53,30 @@ public:
     FaceSearches()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("qt.text.font.match.debug=true"));
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&FaceSearches::handle);
+        searchCount = 0;
+        previousHandler = qInstallMessageHandler(&FaceSearches::handle);
     }
     ~FaceSearches()
     {
-        qInstallMessageHandler(s_previous);
+        qInstallMessageHandler(previousHandler);
         QLoggingCategory::setFilterRules(QString());
     }
     FaceSearches(const FaceSearches&) = delete;
     FaceSearches& operator=(const FaceSearches&) = delete;
-    static int count() { return s_count; }
+    static int count() { return searchCount; }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         if (context.category != nullptr && qstrcmp(context.category, "qt.text.font.match") == 0) {
             if (message.startsWith(QLatin1String("QFontDatabasePrivate::match")))
-                ++s_count;
+                ++searchCount;
             return;
         }
-        s_previous(type, context, message);
+        previousHandler(type, context, message);
     }
-    static inline int s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
+    static inline int searchCount = 0;
+    static inline QtMessageHandler previousHandler = nullptr;
 };
 
 // Qt's Russian leaves "OK" as it is: the program's own boxes name it "ОК".

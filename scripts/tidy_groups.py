@@ -30,15 +30,19 @@ import sys
 MAX_GROUP = 12
 
 
+def words_of(entry):
+    """A compile command's words, as the database gives them."""
+    if "arguments" in entry:
+        return list(entry["arguments"])
+    return shlex.split(entry["command"])
+
+
 def key_of(entry):
     """The target (the folder of its object files) and its compile command
     without the source and the object file. Programs of one command, such
     as the fuzz targets, each define the same entry point: they are kept
     apart."""
-    if "arguments" in entry:
-        words = list(entry["arguments"])
-    else:
-        words = shlex.split(entry["command"])
+    words = words_of(entry)
     source = os.path.join(entry["directory"], entry["file"])
     kept = []
     target = ""
@@ -58,7 +62,7 @@ def key_of(entry):
 
 
 def main():
-    build_dir, out_dir = sys.argv[1], sys.argv[2]
+    build_dir, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     wanted = [line.strip() for line in sys.stdin if line.strip()]
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as database:
         entries = {os.path.join(e["directory"], e["file"]): e for e in json.load(database)}
@@ -83,15 +87,10 @@ def main():
                 out.write("// Made by scripts/tidy_groups.py: the sources of one target, read as one.\n")
                 for source in part:
                     out.write(f'#include "{source}" // NOLINT(bugprone-suspicious-include)\n')
-            entry = dict(entries[part[0]])
-            entry.pop("arguments", None)
-            entry.pop("output", None)
-            words = shlex.split(entries[part[0]]["command"]) if "command" in entry else list(entries[part[0]]["arguments"])
-            source = os.path.join(entry["directory"], entry["file"])
-            words = [group_file if os.path.join(entry["directory"], w) == source else w for w in words]
-            entry["command"] = shlex.join(words)
-            entry["file"] = group_file
-            commands.append(entry)
+            first = entries[part[0]]
+            words = [group_file if os.path.join(first["directory"], word) == part[0] else word
+                     for word in words_of(first)]
+            commands.append({"directory": first["directory"], "command": shlex.join(words), "file": group_file})
             lines.append("\t".join([group_file, out_dir] + part))
     with open(os.path.join(out_dir, "compile_commands.json"), "w", encoding="utf-8") as database:
         json.dump(commands, database, indent=1)

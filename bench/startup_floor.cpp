@@ -23,12 +23,14 @@
 
 namespace {
 
-// The game's family: Verdana where installed, else DejaVu Sans.
+// The game's family, looked up once as the game does: Verdana where
+// installed, else DejaVu Sans.
 QFont face(int pixelSize, bool bold)
 {
-    const QStringList installed = QFontDatabase::families();
-    QFont font(installed.contains(QStringLiteral("Verdana"), Qt::CaseInsensitive) ? QStringLiteral("Verdana")
-                                                                                  : QStringLiteral("DejaVu Sans"));
+    static const QString family = QFontDatabase::families().contains(QStringLiteral("Verdana"), Qt::CaseInsensitive)
+                                      ? QStringLiteral("Verdana")
+                                      : QStringLiteral("DejaVu Sans");
+    QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

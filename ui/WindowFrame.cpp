@@ -70,7 +70,7 @@ const FrameAtoms& frameAtoms(xcb_connection_t* connection)
 }
 
 // A property's value as 32-bit words (nothing when it is not set).
-std::vector<quint32> words(xcb_get_property_reply_t* reply)
+std::vector<quint32> propertyWords(xcb_get_property_reply_t* reply)
 {
     std::vector<quint32> value;
     if (reply && reply->format == 32) {
@@ -110,15 +110,15 @@ FrameState x11FrameOf(xcb_connection_t* connection, const QWidget& window, bool 
         supported = xcb_get_property(connection, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 1024);
     }
     FrameState found{{}, true};
-    if (const std::vector<quint32> sides = words(xcb_get_property_reply(connection, extents, nullptr));
+    if (const std::vector<quint32> sides = propertyWords(xcb_get_property_reply(connection, extents, nullptr));
         sides.size() == 4) { // left, right, top, bottom
         const double ratio = window.devicePixelRatioF();
         const auto logical = [ratio](quint32 pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
         found.frame = QMargins(logical(sides[0]), logical(sides[2]), logical(sides[1]), logical(sides[3]));
     }
     if (askWm) {
-        const bool wm = !words(xcb_get_property_reply(connection, check, nullptr)).empty();
-        const std::vector<quint32> names = words(xcb_get_property_reply(connection, supported, nullptr));
+        const bool wm = !propertyWords(xcb_get_property_reply(connection, check, nullptr)).empty();
+        const std::vector<quint32> names = propertyWords(xcb_get_property_reply(connection, supported, nullptr));
         found.coming = wm && std::find(names.begin(), names.end(), atoms.frameExtents) != names.end();
     }
     return found;
